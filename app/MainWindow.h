@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ContentComp.h"
+
+// The one main window: a fixed 650 x 400 window titled after the image it will write, with the
+// main panel as its content. Its close button stops a running upload before quitting.
+class MainWindow final : public juce::DocumentWindow
+{
+public:
+    explicit MainWindow (juce::String commandLine);
+
+    void closeButtonPressed() override;
+
+    // The product name, " version ", the version and, when not 0, " - R" and the revision.
+    static juce::String titleFor (const FirmwareClass& record);
+
+    static constexpr int closeTimeoutMs = 5000;
+
+private:
+    ContentComp* contentComp = nullptr;   // owned by the window as its content
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "BrannicTime.h"
+#include "ProtocolBaseClass.h"
+
+// Streams the image message by message: each SysEx message is sent whole, then the thread waits
+// until count / 3 + 10 ms (15 ms in fast mode) have passed since just before the send.
+class BasicSysexProtocolClass final : public ProtocolBaseClass,
+                                      public BrannicTime
+{
+public:
+    BasicSysexProtocolClass (InterfaceBaseClass* deviceInterface, FirmwareClass* firmware);
+    ~BasicSysexProtocolClass() override;
+
+    void run() override;
+    void startUpdate() override;
+
+    // The pause after a message of count bytes, in milliseconds.
+    static juce::uint32 pauseLimitMs (juce::uint32 count, bool fastMode) noexcept
+    {
+        return fastMode ? 15u : count / 3u + 10u;
+    }
+
+private:
+    // Ends a run that cannot go on: tells why, gives the port selector back, and lets an
+    // unattended run quit rather than wait for ever.
+    void fail (const juce::String& reason);
+    bool setInterfaceEnabled (bool shouldBeEnabled);
+    void requestQuitIfUnattended();
+
+    double exactProgress = 0.0;            // guarded by progressLock
+    const juce::uint8* cursor = nullptr;
+    juce::uint32 sendTime = 0;
+    juce::CriticalSection progressLock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasicSysexProtocolClass)
+};

@@ -1,0 +1,52 @@
+#include "ProgressClass.h"
+
+#include <cstring>
+
+int ProgressClass::roundToHundredths (double fraction)
+{
+    // Adding 1.5 * 2^52 leaves the integer part, rounded to even by the FPU, in the low mantissa bits.
+    const double sum = fraction * 100.0 + 6755399441055744.0;
+    juce::uint64 bits;
+    std::memcpy (&bits, &sum, sizeof (bits));
+    return (juce::int32) (juce::uint32) (bits & 0xffffffffu);
+}
+
+void ProgressClass::setProgress (double fraction)
+{
+    const double newValue = roundToHundredths (fraction) / 100.0;
+
+    if (newValue == progress.load())
+        return;
+
+    progress.store (newValue);
+
+    // On an upload thread the lock attempt gives up once that thread is asked to exit, so a
+    // close that waits for the thread is never held up by it.
+    const juce::MessageManagerLock mml (juce::Thread::getCurrentThread());
+    sendChangeMessage();
+}
+
+double ProgressClass::getProgress() const
+{
+    return progress.load();
+}
+
+void ProgressClass::setStatus (juce::String text)
+{
+    {
+        const juce::ScopedLock sl (statusLock);
+
+        if (text == status)
+            return;
+
+        status = std::move (text);
+    }
+
+    sendChangeMessage();
+}
+
+juce::String ProgressClass::getStatus() const
+{
+    const juce::ScopedLock sl (statusLock);
+    return status;
+}

@@ -1,0 +1,304 @@
+#include <firmware/BuiltInFirmwareClass.h>
+#include <protocol/BasicSysexProtocolClass.h>
+#include <support/CaseName.h>
+#include <support/ImageBytes.h>
+#include <support/ImageRecord.h>
+#include <support/MessagePump.h>
+#include <support/RecordingInterface.h>
+
+#include <gtest/gtest.h>
+
+using ImageBytes::Bytes;
+using ms = std::chrono::duration<double, std::milli>;
+
+namespace
+{
+    Bytes messageOfLength (size_t length, juce::uint8 fill = 0x11)
+    {
+        Bytes m (length, fill);
+        m.front() = 0xF0;
+        m.back() = 0xF7;
+        return m;
+    }
+
+    double roundedProgress (size_t sent, size_t total)
+    {
+        return ProgressClass::roundToHundredths ((double) sent / (double) total) / 100.0;
+    }
+}
+
+class Upload : public testing::Test
+{
+protected:
+    RecordingInterface device;
+    std::unique_ptr<FirmwareClass> record;
+    std::unique_ptr<BasicSysexProtocolClass> protocol;
+
+    void prepare (std::unique_ptr<FirmwareClass> image)
+    {
+        record = std::move (image);
+        protocol = std::make_unique<BasicSysexProtocolClass> (&device, record.get());
+    }
+
+    void start (Bytes image, bool fast = false)
+    {
+        prepare (std::make_unique<ImageRecord> (std::move (image), fast));
+        protocol->startUpdate();
+    }
+
+    bool waitForEnd (int timeoutMs = 60000)
+    {
+        return pumpUntil ([this] { return ! protocol->isThreadRunning(); }, timeoutMs);
+    }
+
+    std::vector<Bytes> sentMessages() const
+    {
+        std::vector<Bytes> out;
+        for (const auto& s : device.getSent())
+            out.push_back (s.bytes);
+        return out;
+    }
+
+    void TearDown() override
+    {
+        protocol.reset();
+        pumpFor (5);
+    }
+};
+
+TEST_F (Upload, PausesAtLeastTheLimitOfEachMessage)
+{
+    // 160 bytes: 63 ms, 9 bytes: 13 ms, 2 bytes: 10 ms, measured from just before each send.
+    const auto image = ImageBytes::concat ({ messageOfLength (160), messageOfLength (9), messageOfLength (2), messageOfLength (2) });
+    start (image);
+    ASSERT_TRUE (waitForEnd());
+
+    const auto sent = device.getSent();
+    ASSERT_EQ (sent.size(), 4u);
+    const double limits[] = { 63, 13, 10 };
+
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_GE (ms (sent[i + 1].started - sent[i].started).count(), limits[i] - 1.0) << "after message " << i + 1;
+}
+
+TEST_F (Upload, FastModePausesFifteenMillisecondsWhateverTheLength)
+{
+    EXPECT_EQ (BasicSysexProtocolClass::pauseLimitMs (160, true), 15u);
+    EXPECT_EQ (BasicSysexProtocolClass::pauseLimitMs (2, true), 15u);
+    EXPECT_EQ (BasicSysexProtocolClass::pauseLimitMs (160, false), 63u);
+    EXPECT_EQ (BasicSysexProtocolClass::pauseLimitMs (9, false), 13u);
+    EXPECT_EQ (BasicSysexProtocolClass::pauseLimitMs (2, false), 10u);
+
+    start (ImageBytes::concat ({ messageOfLength (160), messageOfLength (2), messageOfLength (2) }), true);
+    ASSERT_TRUE (waitForEnd());
+
+    const auto sent = device.getSent();
+    ASSERT_EQ (sent.size(), 3u);
+
+    for (size_t i = 0; i + 1 < sent.size(); ++i)
+    {
+        const auto gap = ms (sent[i + 1].started - sent[i].started).count();
+        EXPECT_GE (gap, 14.0);
+        EXPECT_LT (gap, 63.0) << "fast mode must not use the length-dependent pause";
+    }
+}
+
+TEST_F (Upload, ASendLongerThanThePauseGetsNoFurtherWait)
+{
+    device.sendDurationMs = 40;
+    start (ImageBytes::concat ({ messageOfLength (4), messageOfLength (4), messageOfLength (4), messageOfLength (4), messageOfLength (4) }), true);
+    ASSERT_TRUE (waitForEnd());
+
+    const auto sent = device.getSent();
+    ASSERT_EQ (sent.size(), 5u);
+    double idle = 0;
+
+    for (size_t i = 0; i + 1 < sent.size(); ++i)
+        idle += ms (sent[i + 1].started - sent[i].finished).count();
+
+    // A second 15 ms wait after each 40 ms send would show as at least 15 ms of idle time each.
+    EXPECT_LT (idle / 4.0, 12.0);
+}
+
+TEST_F (Upload, SendsEveryMessageWholeOnceAndInOrder)
+{
+    const auto image = ImageBytes::concat ({ ImageBytes::message ({ 1, 2, 3 }), ImageBytes::message ({}),
+                                             messageOfLength (160, 0x7F), ImageBytes::message ({ 0x42 }) });
+    start (image, true);
+    ASSERT_TRUE (waitForEnd());
+
+    EXPECT_EQ (sentMessages(), ImageBytes::split (image.data(), image.size()));
+    EXPECT_EQ (protocol->getStatus(), "Update completed");
+    EXPECT_EQ (protocol->getProgress(), 1.0);
+}
+
+TEST_F (Upload, AnImageOfOneMessageIsSentAndCompletes)
+{
+    const auto image = messageOfLength (300);
+    start (image, true);
+    ASSERT_TRUE (waitForEnd());
+
+    EXPECT_EQ (sentMessages(), std::vector<Bytes> { image });
+    EXPECT_EQ (protocol->getStatus(), "Update completed");
+}
+
+TEST_F (Upload, DisablesTheInterfaceBeforeTheFirstMessageAndEnablesItAfterTheLast)
+{
+    device.setEnabled (true);
+    start (ImageBytes::concat ({ messageOfLength (5), messageOfLength (5), messageOfLength (5) }), true);
+    ASSERT_TRUE (waitForEnd());
+
+    for (const auto& s : device.getSent())
+        EXPECT_FALSE (s.interfaceWasEnabled);
+
+    EXPECT_TRUE (device.isEnabled());
+}
+
+TEST_F (Upload, ReportsBytesSentOverLengthAfterEachMessage)
+{
+    const auto image = ImageBytes::concat ({ messageOfLength (7), messageOfLength (30), messageOfLength (3), messageOfLength (60) });
+    const auto messages = ImageBytes::split (image.data(), image.size());
+
+    std::vector<double> progressAtSend;
+    device.onSend = [&] { progressAtSend.push_back (protocol->getProgress()); };
+    start (image, true);
+    ASSERT_TRUE (waitForEnd());
+
+    size_t sentBytes = 0;
+
+    for (size_t i = 0; i < messages.size(); ++i)
+    {
+        EXPECT_EQ (progressAtSend[i], roundedProgress (sentBytes, image.size())) << "before message " << i + 1;
+        sentBytes += messages[i].size();
+    }
+
+    EXPECT_EQ (protocol->getProgress(), 1.0);
+}
+
+TEST_F (Upload, BuiltInImageReachesOneHundredPercentAfterMessage1025AndEndsAfter1031)
+{
+    auto builtIn = std::make_unique<BuiltInFirmwareClass>();
+    builtIn->fastMode = 1;
+    prepare (std::move (builtIn));
+
+    std::vector<double> progressAtSend;
+    device.onSend = [&] { progressAtSend.push_back (protocol->getProgress()); };
+    protocol->startUpdate();
+    ASSERT_TRUE (waitForEnd (60000));
+
+    ASSERT_EQ (progressAtSend.size(), 1031u);
+    EXPECT_LT (progressAtSend[1024], 1.0);   // before message 1025
+    EXPECT_EQ (progressAtSend[1025], 1.0);   // before message 1026: 1.00 was reached after message 1025
+    EXPECT_EQ (sentMessages(), ImageBytes::split (record->data, (size_t) record->length));
+    EXPECT_EQ (protocol->getStatus(), "Update completed");
+}
+
+TEST_F (Upload, StartUpdateDuringAnUploadDoesNothing)
+{
+    Bytes image;
+    for (int i = 0; i < 12; ++i)
+        image = ImageBytes::concat ({ image, messageOfLength (8, (juce::uint8) i) });
+
+    start (image, true);
+    ASSERT_TRUE (pumpUntil ([&] { return device.numSent() >= 3; }));
+    const auto before = protocol->getProgress();
+    protocol->startUpdate();
+    EXPECT_GE (protocol->getProgress(), before);
+    ASSERT_TRUE (waitForEnd());
+
+    EXPECT_EQ (sentMessages(), ImageBytes::split (image.data(), image.size()));
+}
+
+TEST_F (Upload, StartUpdateAfterCompletionResetsAndRunsFromTheFirstByte)
+{
+    const auto image = ImageBytes::concat ({ messageOfLength (8, 1), messageOfLength (8, 2) });
+    start (image, true);
+    ASSERT_TRUE (waitForEnd());
+    pumpFor (20);
+
+    ChangeCounter counter (*protocol);
+    std::vector<juce::String> statusAtSend;
+    device.onSend = [&] { statusAtSend.push_back (protocol->getStatus()); };
+
+    protocol->startUpdate();
+    EXPECT_EQ (protocol->getProgress(), 0.0);
+    ASSERT_TRUE (waitForEnd());
+
+    const auto messages = ImageBytes::split (image.data(), image.size());
+    EXPECT_EQ (sentMessages(), (std::vector<Bytes> { messages[0], messages[1], messages[0], messages[1] }));
+    EXPECT_EQ (statusAtSend.front(), "Uploading firmware");
+    pumpFor (20);
+    EXPECT_GE (counter.calls, 1);
+    EXPECT_EQ (protocol->getStatus(), "Update completed");
+}
+
+TEST_F (Upload, ExitFlagDuringAPauseStoresThatMessageAndStopsCleanly)
+{
+    // 3000 bytes pause for 1010 ms: long enough to raise the flag inside the pause.
+    const auto image = ImageBytes::concat ({ messageOfLength (3000), messageOfLength (3000), messageOfLength (10) });
+    start (image);
+    ASSERT_TRUE (pumpUntil ([&] { return device.numSent() == 1; }));
+    pumpFor (50);
+
+    const auto raised = std::chrono::steady_clock::now();
+    protocol->signalThreadShouldExit();
+    ASSERT_TRUE (waitForEnd (5000));
+    const auto stoppedAfter = ms (std::chrono::steady_clock::now() - raised).count();
+
+    EXPECT_LT (stoppedAfter, 900.0) << "the pause must end when the exit flag is raised";
+    EXPECT_EQ (device.numSent(), 1u);
+    EXPECT_EQ (protocol->getProgress(), roundedProgress (3000, image.size()));
+    EXPECT_EQ (protocol->getStatus(), "Uploading firmware");
+    EXPECT_FALSE (device.isEnabled());
+}
+
+TEST_F (Upload, DestroyingDuringAnUploadStopsTheThreadWithoutForce)
+{
+    start (ImageBytes::concat ({ messageOfLength (3000), messageOfLength (3000) }));
+    ASSERT_TRUE (pumpUntil ([&] { return device.numSent() == 1; }));
+
+    const auto started = std::chrono::steady_clock::now();
+    protocol.reset();   // stopThread (2000): must end well inside, never by force
+    EXPECT_LT (ms (std::chrono::steady_clock::now() - started).count(), 1000.0);
+    EXPECT_EQ (device.numSent(), 1u);
+}
+
+TEST_F (Upload, ADisconnectedDeviceFailsTheUploadInsteadOfCompletingIt)
+{
+    const auto image = ImageBytes::concat ({ messageOfLength (8, 1), messageOfLength (8, 2), messageOfLength (8, 3) });
+    device.onSend = [&] { if (device.numSent() == 1) device.connected = false; };
+    start (image, true);
+    ASSERT_TRUE (waitForEnd());
+
+    EXPECT_EQ (device.numSent(), 1u);
+    EXPECT_EQ (protocol->getStatus(), "Update failed: the output device was disconnected");
+    EXPECT_LT (protocol->getProgress(), 1.0);
+    EXPECT_TRUE (device.isEnabled());
+}
+
+struct BrokenImage
+{
+    const char* name;
+    Bytes bytes;
+};
+
+class UploadOfABrokenImage : public Upload, public testing::WithParamInterface<BrokenImage> {};
+
+TEST_P (UploadOfABrokenImage, SendsNothingAndSaysWhy)
+{
+    device.setEnabled (false);
+    start (GetParam().bytes, true);
+    ASSERT_TRUE (waitForEnd (5000));
+
+    EXPECT_EQ (device.numSent(), 0u);
+    EXPECT_EQ (protocol->getStatus(), "Update failed: invalid firmware image");
+    EXPECT_TRUE (device.isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P (Forms, UploadOfABrokenImage, testing::Values (
+    BrokenImage { "Empty",            {} },
+    BrokenImage { "NoF0AtTheStart",   { 0x01, 0xF0, 0xF7 } },
+    BrokenImage { "NoF0AfterAMessage", { 0xF0, 0xF7, 0x00, 0xF0, 0xF7 } },
+    BrokenImage { "NoClosingF7",      { 0xF0, 0xF7, 0xF0, 0x01, 0x02 } },
+    BrokenImage { "SingleF0",         { 0xF0 } }),
+    CaseName());

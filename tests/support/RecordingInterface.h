@@ -1,0 +1,79 @@
+#pragma once
+
+#include <interface/InterfaceBaseClass.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <mutex>
+#include <vector>
+
+// A device interface that records every message handed to send(), with steady-clock time stamps
+// at the start and the end of each send. A send can be made to take a given time, and the
+// connection state is whatever the test sets; like the MIDI interface, a send while not
+// connected delivers nothing and returns -1.
+class RecordingInterface final : public InterfaceBaseClass
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Sent
+    {
+        std::vector<juce::uint8> bytes;
+        Clock::time_point started, finished;
+        bool interfaceWasEnabled = true;
+    };
+
+    std::atomic<bool> connected { true };
+    std::atomic<int> sendDurationMs { 0 };
+
+    // Runs on the sending thread at the start of each send, before it is recorded.
+    std::function<void()> onSend;
+
+    juce::int32 read (juce::uint8*, juce::uint32) override  { return 0; }
+
+    int send (const juce::uint8* data, int length) override
+    {
+        if (onSend)
+            onSend();
+
+        if (! connected)
+            return -1;
+
+        Sent s;
+        s.started = Clock::now();
+        s.bytes.assign (data, data + length);
+        s.interfaceWasEnabled = isEnabled();
+
+        if (const auto ms = sendDurationMs.load(); ms > 0)
+            std::this_thread::sleep_until (s.started + std::chrono::milliseconds (ms));
+
+        s.finished = Clock::now();
+
+        const std::lock_guard<std::mutex> lock (mutex);
+        sent.push_back (std::move (s));
+        return 0;
+    }
+
+    bool isConnected() override        { return connected; }
+    int getPreferredHeight() override  { return 50; }
+    void selectOutput (int) override   {}
+    void selectInput (int) override    {}
+
+    std::vector<Sent> getSent() const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return sent;
+    }
+
+    size_t numSent() const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return sent.size();
+    }
+
+private:
+    mutable std::mutex mutex;
+    std::vector<Sent> sent;
+};

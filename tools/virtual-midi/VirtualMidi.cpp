@@ -1,0 +1,626 @@
+// A stand-in for the ALSA sequencer, loaded with LD_PRELOAD in tests and in the demo on machines
+// without a sound card. It implements the sequencer client calls the framework's Linux MIDI code
+// makes and offers virtual devices configured by environment variables (see README.md).
+// Every message that reaches an output device is appended to a capture file.
+
+#include <alsa/asoundlib.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+
+    constexpr int firstDeviceClient = 20;
+    constexpr int ownClient = 128;
+
+    struct Device
+    {
+        std::string name;
+        bool isOutput = true;
+        bool refusesToOpen = false;
+        int client = 0;
+    };
+
+    std::vector<std::string> splitList (const char* text)
+    {
+        std::vector<std::string> items;
+
+        if (text == nullptr)
+            return items;
+
+        std::string current;
+
+        for (const char* p = text;; ++p)
+        {
+            if (*p == ';' || *p == '\0')
+            {
+                if (! current.empty())
+                    items.push_back (current);
+
+                current.clear();
+
+                if (*p == '\0')
+                    break;
+            }
+            else
+            {
+                current += *p;
+            }
+        }
+
+        return items;
+    }
+
+    std::vector<unsigned char> parseHex (const char* text)
+    {
+        std::vector<unsigned char> bytes;
+
+        if (text == nullptr)
+            return bytes;
+
+        for (const char* p = text; *p != '\0';)
+        {
+            char* end = nullptr;
+            const auto value = std::strtoul (p, &end, 16);
+
+            if (end == p)
+            {
+                ++p;
+                continue;
+            }
+
+            bytes.push_back ((unsigned char) value);
+            p = end;
+        }
+
+        return bytes;
+    }
+
+    // The configuration, read once from the environment.
+    struct World
+    {
+        std::vector<Device> devices;
+        double bytesPerSecond = 0.0;
+        std::string capturePath;
+        std::vector<unsigned char> inputBytes;
+        std::mutex captureMutex;
+
+        World()
+        {
+            const auto refused = splitList (std::getenv ("ZENTRIX_VMIDI_REFUSE"));
+            auto isRefused = [&] (const std::string& n)
+            {
+                for (const auto& r : refused)
+                    if (r == n)
+                        return true;
+
+                return false;
+            };
+
+            int client = firstDeviceClient;
+
+            for (const auto& n : splitList (std::getenv ("ZENTRIX_VMIDI_OUTPUTS")))
+                devices.push_back ({ n, true, isRefused (n), client++ });
+
+            for (const auto& n : splitList (std::getenv ("ZENTRIX_VMIDI_INPUTS")))
+                devices.push_back ({ n, false, isRefused (n), client++ });
+
+            if (const char* speed = std::getenv ("ZENTRIX_VMIDI_BYTES_PER_SECOND"))
+                bytesPerSecond = std::atof (speed);
+
+            if (const char* capture = std::getenv ("ZENTRIX_VMIDI_CAPTURE"))
+                capturePath = capture;
+
+            inputBytes = parseHex (std::getenv ("ZENTRIX_VMIDI_INPUT_BYTES"));
+        }
+
+        const Device* deviceForClient (int client) const
+        {
+            for (const auto& d : devices)
+                if (d.client == client)
+                    return &d;
+
+            return nullptr;
+        }
+
+        const Device* deviceNamed (const char* name, bool output) const
+        {
+            for (const auto& d : devices)
+                if (d.isOutput == output && d.name == name)
+                    return &d;
+
+            return nullptr;
+        }
+
+        // One line per delivered message: start ns, end ns, device, length, bytes in hex.
+        void record (const Device& device, const unsigned char* bytes, size_t length,
+                     Clock::time_point started, Clock::time_point finished)
+        {
+            if (capturePath.empty())
+                return;
+
+            std::string line = std::to_string (std::chrono::duration_cast<std::chrono::nanoseconds> (started.time_since_epoch()).count())
+                               + "\t" + std::to_string (std::chrono::duration_cast<std::chrono::nanoseconds> (finished.time_since_epoch()).count())
+                               + "\t" + device.name + "\t" + std::to_string (length) + "\t";
+
+            static const char* hex = "0123456789ABCDEF";
+
+            for (size_t i = 0; i < length; ++i)
+            {
+                line += hex[bytes[i] >> 4];
+                line += hex[bytes[i] & 15];
+            }
+
+            line += "\n";
+
+            const std::lock_guard<std::mutex> lock (captureMutex);
+            const int fd = ::open (capturePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+
+            if (fd >= 0)
+            {
+                // One write per line: a capture stays whole-line even if the process dies.
+                [[maybe_unused]] const auto written = ::write (fd, line.data(), line.size());
+                ::close (fd);
+            }
+        }
+    };
+
+    World& world()
+    {
+        static World w;
+        return w;
+    }
+
+    struct Port
+    {
+        std::string name;
+        unsigned int caps = 0;
+        int connectedClient = -1;   // the device this port talks to, or -1
+    };
+}
+
+// The opaque sequencer types, defined here as this stand-in needs them.
+struct _snd_seq
+{
+    int client = ownClient;
+    std::string name;
+    std::mutex mutex;
+    std::map<int, Port> ports;
+    int nextPort = 0;
+    int wakeRead = -1, wakeWrite = -1;          // readable while input events are queued
+    std::deque<snd_seq_event_t*> inputQueue;
+};
+
+struct _snd_seq_system_info   { int curClients; };
+struct _snd_seq_client_info   { int client; int numPorts; char name[64]; };
+struct _snd_seq_port_info     { int client; int port; unsigned int capability; char name[64]; };
+
+struct snd_midi_event
+{
+    std::vector<unsigned char> buffer;   // the event being encoded
+    std::vector<unsigned char> sent;     // the last completed SysEx chunk, which the event points into
+    size_t capacity = 0;
+    size_t expected = 0;                 // bytes a short message needs; 0 while in SysEx
+    bool inSysex = false;
+};
+
+extern "C" {
+
+int snd_seq_open (snd_seq_t** handle, const char*, int, int)
+{
+    auto* seq = new _snd_seq();
+    int fds[2];
+
+    if (::pipe2 (fds, O_CLOEXEC | O_NONBLOCK) == 0)
+    {
+        seq->wakeRead = fds[0];
+        seq->wakeWrite = fds[1];
+    }
+
+    *handle = seq;
+    return 0;
+}
+
+int snd_seq_close (snd_seq_t* seq)
+{
+    if (seq == nullptr)
+        return -EINVAL;
+
+    for (auto* ev : seq->inputQueue)
+    {
+        delete[] static_cast<unsigned char*> (ev->data.ext.ptr);
+        delete ev;
+    }
+
+    ::close (seq->wakeRead);
+    ::close (seq->wakeWrite);
+    delete seq;
+    return 0;
+}
+
+int snd_seq_nonblock (snd_seq_t*, int)                         { return 0; }
+int snd_seq_client_id (snd_seq_t* seq)                         { return seq->client; }
+
+int snd_seq_set_client_name (snd_seq_t* seq, const char* name)
+{
+    seq->name = name != nullptr ? name : "";
+    return 0;
+}
+
+size_t snd_seq_system_info_sizeof()                            { return sizeof (_snd_seq_system_info); }
+int snd_seq_system_info_get_cur_clients (const snd_seq_system_info_t* info) { return info->curClients; }
+
+int snd_seq_system_info (snd_seq_t*, snd_seq_system_info_t* info)
+{
+    // The device clients and this program's own client.
+    info->curClients = (int) world().devices.size() + 1;
+    return 0;
+}
+
+size_t snd_seq_client_info_sizeof()                            { return sizeof (_snd_seq_client_info); }
+int snd_seq_client_info_get_client (const snd_seq_client_info_t* info)    { return info->client; }
+int snd_seq_client_info_get_num_ports (const snd_seq_client_info_t* info) { return info->numPorts; }
+
+int snd_seq_query_next_client (snd_seq_t* seq, snd_seq_client_info_t* info)
+{
+    for (const auto& d : world().devices)
+    {
+        if (d.client > info->client)
+        {
+            info->client = d.client;
+            info->numPorts = 1;
+            std::snprintf (info->name, sizeof (info->name), "%s", d.name.c_str());
+            return 0;
+        }
+    }
+
+    if (info->client < seq->client)
+    {
+        // The program's own ports carry no subscription capability, so they are never listed.
+        const std::lock_guard<std::mutex> lock (seq->mutex);
+        info->client = seq->client;
+        info->numPorts = (int) seq->ports.size();
+        std::snprintf (info->name, sizeof (info->name), "%s", seq->name.c_str());
+        return 0;
+    }
+
+    return -ENOENT;
+}
+
+size_t snd_seq_port_info_sizeof()                              { return sizeof (_snd_seq_port_info); }
+void snd_seq_port_info_set_client (snd_seq_port_info_t* info, int client) { info->client = client; }
+void snd_seq_port_info_set_port (snd_seq_port_info_t* info, int port)     { info->port = port; }
+int snd_seq_port_info_get_port (const snd_seq_port_info_t* info)          { return info->port; }
+unsigned int snd_seq_port_info_get_capability (const snd_seq_port_info_t* info) { return info->capability; }
+const char* snd_seq_port_info_get_name (const snd_seq_port_info_t* info)  { return info->name; }
+
+int snd_seq_query_next_port (snd_seq_t* seq, snd_seq_port_info_t* info)
+{
+    if (const auto* d = world().deviceForClient (info->client))
+    {
+        if (info->port >= 0)
+            return -ENOENT;
+
+        info->port = 0;
+        info->capability = d->isOutput ? (SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE)
+                                       : (SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ);
+        std::snprintf (info->name, sizeof (info->name), "%s", d->name.c_str());
+        return 0;
+    }
+
+    if (info->client == seq->client)
+    {
+        const std::lock_guard<std::mutex> lock (seq->mutex);
+        const auto next = seq->ports.upper_bound (info->port);
+
+        if (next == seq->ports.end())
+            return -ENOENT;
+
+        info->port = next->first;
+        info->capability = next->second.caps;
+        std::snprintf (info->name, sizeof (info->name), "%s", next->second.name.c_str());
+        return 0;
+    }
+
+    return -ENOENT;
+}
+
+int snd_seq_create_simple_port (snd_seq_t* seq, const char* name, unsigned int caps, unsigned int)
+{
+    // The framework names the port it opens for a device after that device. An output port of
+    // this program has READ capability, an input port WRITE.
+    const bool forOutputDevice = (caps & SND_SEQ_PORT_CAP_READ) != 0;
+
+    if (const auto* d = world().deviceNamed (name, forOutputDevice); d != nullptr && d->refusesToOpen)
+        return -EBUSY;
+
+    const std::lock_guard<std::mutex> lock (seq->mutex);
+    const int id = seq->nextPort++;
+    seq->ports[id] = Port { name != nullptr ? name : "", caps, -1 };
+    return id;
+}
+
+int snd_seq_delete_simple_port (snd_seq_t* seq, int port)
+{
+    const std::lock_guard<std::mutex> lock (seq->mutex);
+    return seq->ports.erase (port) == 1 ? 0 : -ENOENT;
+}
+
+int snd_seq_connect_to (snd_seq_t* seq, int myPort, int destClient, int)
+{
+    const auto* d = world().deviceForClient (destClient);
+
+    if (d == nullptr || ! d->isOutput)
+        return -EINVAL;
+
+    const std::lock_guard<std::mutex> lock (seq->mutex);
+    const auto port = seq->ports.find (myPort);
+
+    if (port == seq->ports.end())
+        return -EINVAL;
+
+    port->second.connectedClient = destClient;
+    return 0;
+}
+
+int snd_seq_connect_from (snd_seq_t* seq, int myPort, int srcClient, int srcPort)
+{
+    const auto* d = world().deviceForClient (srcClient);
+
+    if (d == nullptr || d->isOutput)
+        return -EINVAL;
+
+    const std::lock_guard<std::mutex> lock (seq->mutex);
+    const auto port = seq->ports.find (myPort);
+
+    if (port == seq->ports.end())
+        return -EINVAL;
+
+    port->second.connectedClient = srcClient;
+
+    // The device plays its configured bytes as soon as it is connected, as one raw event.
+    const auto& bytes = world().inputBytes;
+
+    if (! bytes.empty())
+    {
+        auto* ev = new snd_seq_event_t {};
+        ev->type = SND_SEQ_EVENT_SYSEX;
+        ev->source.client = (unsigned char) srcClient;
+        ev->source.port = (unsigned char) srcPort;
+        ev->dest.client = (unsigned char) seq->client;
+        ev->dest.port = (unsigned char) myPort;
+        auto* copy = new unsigned char[bytes.size()];
+        std::memcpy (copy, bytes.data(), bytes.size());
+        ev->data.ext.len = (unsigned int) bytes.size();
+        ev->data.ext.ptr = copy;
+        seq->inputQueue.push_back (ev);
+
+        const char wake = 1;
+        [[maybe_unused]] const auto written = ::write (seq->wakeWrite, &wake, 1);
+    }
+
+    return 0;
+}
+
+int snd_seq_event_output_direct (snd_seq_t* seq, snd_seq_event_t* ev)
+{
+    const unsigned char* bytes = nullptr;
+    size_t length = 0;
+
+    if (ev->type == SND_SEQ_EVENT_SYSEX)
+    {
+        bytes = static_cast<const unsigned char*> (ev->data.ext.ptr);
+        length = ev->data.ext.len;
+    }
+    else if (ev->type == SND_SEQ_EVENT_USR0)
+    {
+        // A short message, kept raw by this stand-in's encoder.
+        bytes = ev->data.raw8.d;
+        length = ev->data.raw8.d[11];
+    }
+    else
+    {
+        return 0;
+    }
+
+    int destClient = -1;
+
+    {
+        const std::lock_guard<std::mutex> lock (seq->mutex);
+        const auto port = seq->ports.find (ev->source.port);
+
+        if (port == seq->ports.end())
+            return -EINVAL;
+
+        destClient = port->second.connectedClient;
+    }
+
+    const auto started = Clock::now();
+
+    // The driver returns once the bytes would have crossed the wire.
+    if (const auto bps = world().bytesPerSecond; bps > 0)
+        std::this_thread::sleep_until (started + std::chrono::nanoseconds ((long long) (1.0e9 * (double) length / bps)));
+
+    if (const auto* d = world().deviceForClient (destClient))
+        world().record (*d, bytes, length, started, Clock::now());
+
+    return (int) length;
+}
+
+int snd_seq_poll_descriptors_count (snd_seq_t*, short)         { return 1; }
+
+int snd_seq_poll_descriptors (snd_seq_t* seq, struct pollfd* pfds, unsigned int space, short events)
+{
+    if (space < 1)
+        return 0;
+
+    pfds[0].fd = seq->wakeRead;
+    pfds[0].events = events;
+    pfds[0].revents = 0;
+    return 1;
+}
+
+int snd_seq_event_input (snd_seq_t* seq, snd_seq_event_t** ev)
+{
+    const std::lock_guard<std::mutex> lock (seq->mutex);
+
+    if (seq->inputQueue.empty())
+        return -EAGAIN;
+
+    *ev = seq->inputQueue.front();
+    seq->inputQueue.pop_front();
+
+    char drained;
+    [[maybe_unused]] const auto got = ::read (seq->wakeRead, &drained, 1);
+    return 1;
+}
+
+int snd_seq_event_input_pending (snd_seq_t* seq, int)
+{
+    const std::lock_guard<std::mutex> lock (seq->mutex);
+    return (int) seq->inputQueue.size();
+}
+
+int snd_seq_free_event (snd_seq_event_t* ev)
+{
+    if (ev != nullptr && ev->type == SND_SEQ_EVENT_SYSEX)
+        delete[] static_cast<unsigned char*> (ev->data.ext.ptr);
+
+    delete ev;
+    return 0;
+}
+
+int snd_midi_event_new (size_t bufsize, snd_midi_event_t** rdev)
+{
+    auto* dev = new snd_midi_event();
+    dev->capacity = bufsize;
+    dev->buffer.reserve (bufsize);
+    *rdev = dev;
+    return 0;
+}
+
+void snd_midi_event_free (snd_midi_event_t* dev)               { delete dev; }
+
+void snd_midi_event_reset_encode (snd_midi_event_t* dev)
+{
+    dev->buffer.clear();
+    dev->inSysex = false;
+    dev->expected = 0;
+}
+
+void snd_midi_event_reset_decode (snd_midi_event_t* dev)       { snd_midi_event_reset_encode (dev); }
+
+namespace
+{
+    size_t shortMessageLength (unsigned char status)
+    {
+        switch (status & 0xF0)
+        {
+            case 0xC0: case 0xD0: return 2;
+            case 0xF0:
+                switch (status)
+                {
+                    case 0xF1: case 0xF3: return 2;
+                    case 0xF2: return 3;
+                    default: return 1;
+                }
+            default: return 3;
+        }
+    }
+}
+
+long snd_midi_event_encode (snd_midi_event_t* dev, const unsigned char* buf, long count, snd_seq_event_t* ev)
+{
+    // Like the real encoder: consumes bytes until one event is complete. A SysEx longer than the
+    // encoder's buffer leaves as several events, which the capture then shows as split.
+    ev->type = SND_SEQ_EVENT_NONE;
+
+    for (long i = 0; i < count; ++i)
+    {
+        const auto b = buf[i];
+
+        if (b == 0xF0)
+        {
+            dev->buffer.assign (1, b);
+            dev->inSysex = true;
+        }
+        else if (dev->inSysex)
+        {
+            dev->buffer.push_back (b);
+        }
+        else
+        {
+            if (b & 0x80)
+            {
+                dev->buffer.assign (1, b);
+                dev->expected = shortMessageLength (b);
+            }
+            else
+            {
+                dev->buffer.push_back (b);
+            }
+
+            if (dev->expected > 0 && dev->buffer.size() >= dev->expected)
+            {
+                ev->type = SND_SEQ_EVENT_USR0;
+                std::memset (ev->data.raw8.d, 0, sizeof (ev->data.raw8.d));
+                std::memcpy (ev->data.raw8.d, dev->buffer.data(), dev->buffer.size());
+                ev->data.raw8.d[11] = (unsigned char) dev->buffer.size();
+                ev->flags = (ev->flags & ~SND_SEQ_EVENT_LENGTH_MASK) | SND_SEQ_EVENT_LENGTH_FIXED;
+                dev->buffer.clear();
+                dev->expected = 0;
+                return i + 1;
+            }
+
+            continue;
+        }
+
+        if (b == 0xF7 || dev->buffer.size() >= dev->capacity)
+        {
+            ev->type = SND_SEQ_EVENT_SYSEX;
+            ev->flags = (ev->flags & ~SND_SEQ_EVENT_LENGTH_MASK) | SND_SEQ_EVENT_LENGTH_VARIABLE;
+            ev->data.ext.len = (unsigned int) dev->buffer.size();
+            ev->data.ext.ptr = dev->buffer.data();
+
+            if (b == 0xF7)
+                dev->inSysex = false;
+
+            // The event points into the buffer until the next call; the next chunk starts fresh.
+            dev->buffer.swap (dev->sent);
+            dev->buffer.clear();
+            ev->data.ext.ptr = dev->sent.data();
+            return i + 1;
+        }
+    }
+
+    return count;
+}
+
+long snd_midi_event_decode (snd_midi_event_t*, unsigned char* buf, long count, const snd_seq_event_t* ev)
+{
+    if (ev->type != SND_SEQ_EVENT_SYSEX)
+        return -ENOENT;
+
+    const auto length = (long) ev->data.ext.len;
+
+    if (length > count)
+        return -ENOMEM;
+
+    std::memcpy (buf, ev->data.ext.ptr, (size_t) length);
+    return length;
+}
+
+} // extern "C"
