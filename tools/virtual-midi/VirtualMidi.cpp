@@ -5,6 +5,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -45,7 +46,7 @@ namespace
 
         for (const char* p = text;; ++p)
         {
-            if (*p == ';' || *p == '\0')
+            if (*p == ',' || *p == '\0')
             {
                 if (! current.empty())
                     items.push_back (current);
@@ -89,16 +90,23 @@ namespace
         return bytes;
     }
 
-    // The configuration, read once from the environment.
-    struct World
+    // Appends to a capture come from several threads and processes' clients; one line at a time.
+    std::mutex& captureMutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+
+    // The configuration, read from the environment each time a client opens the sequencer, so a
+    // test can change it between two device listings.
+    struct Config
     {
         std::vector<Device> devices;
         double bytesPerSecond = 0.0;
         std::string capturePath;
         std::vector<unsigned char> inputBytes;
-        std::mutex captureMutex;
 
-        World()
+        Config()
         {
             const auto refused = splitList (std::getenv ("ZENTRIX_VMIDI_REFUSE"));
             auto isRefused = [&] (const std::string& n)
@@ -136,18 +144,9 @@ namespace
             return nullptr;
         }
 
-        const Device* deviceNamed (const char* name, bool output) const
-        {
-            for (const auto& d : devices)
-                if (d.isOutput == output && d.name == name)
-                    return &d;
-
-            return nullptr;
-        }
-
         // One line per delivered message: start ns, end ns, device, length, bytes in hex.
         void record (const Device& device, const unsigned char* bytes, size_t length,
-                     Clock::time_point started, Clock::time_point finished)
+                     Clock::time_point started, Clock::time_point finished) const
         {
             if (capturePath.empty())
                 return;
@@ -166,7 +165,7 @@ namespace
 
             line += "\n";
 
-            const std::lock_guard<std::mutex> lock (captureMutex);
+            const std::lock_guard<std::mutex> lock (captureMutex());
             const int fd = ::open (capturePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
 
             if (fd >= 0)
@@ -178,11 +177,6 @@ namespace
         }
     };
 
-    World& world()
-    {
-        static World w;
-        return w;
-    }
 
     struct Port
     {
@@ -195,6 +189,7 @@ namespace
 // The opaque sequencer types, defined here as this stand-in needs them.
 struct _snd_seq
 {
+    const Config config;
     int client = ownClient;
     std::string name;
     std::mutex mutex;
@@ -263,10 +258,10 @@ int snd_seq_set_client_name (snd_seq_t* seq, const char* name)
 size_t snd_seq_system_info_sizeof()                            { return sizeof (_snd_seq_system_info); }
 int snd_seq_system_info_get_cur_clients (const snd_seq_system_info_t* info) { return info->curClients; }
 
-int snd_seq_system_info (snd_seq_t*, snd_seq_system_info_t* info)
+int snd_seq_system_info (snd_seq_t* seq, snd_seq_system_info_t* info)
 {
     // The device clients and this program's own client.
-    info->curClients = (int) world().devices.size() + 1;
+    info->curClients = (int) seq->config.devices.size() + 1;
     return 0;
 }
 
@@ -276,7 +271,7 @@ int snd_seq_client_info_get_num_ports (const snd_seq_client_info_t* info) { retu
 
 int snd_seq_query_next_client (snd_seq_t* seq, snd_seq_client_info_t* info)
 {
-    for (const auto& d : world().devices)
+    for (const auto& d : seq->config.devices)
     {
         if (d.client > info->client)
         {
@@ -309,12 +304,16 @@ const char* snd_seq_port_info_get_name (const snd_seq_port_info_t* info)  { retu
 
 int snd_seq_query_next_port (snd_seq_t* seq, snd_seq_port_info_t* info)
 {
-    if (const auto* d = world().deviceForClient (info->client))
+    if (const auto* d = seq->config.deviceForClient (info->client))
     {
         if (info->port >= 0)
             return -ENOENT;
 
-        info->port = 0;
+        // A device that refuses to be opened shows a new port number at every query, as a device
+        // that keeps re-enumerating would: the framework lists it, but never finds the port it
+        // listed when it comes to open it, and so returns no port.
+        static std::atomic<int> unstablePort { 0 };
+        info->port = d->refusesToOpen ? (unstablePort++ % 200) : 0;
         info->capability = d->isOutput ? (SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE)
                                        : (SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ);
         std::snprintf (info->name, sizeof (info->name), "%s", d->name.c_str());
@@ -340,13 +339,6 @@ int snd_seq_query_next_port (snd_seq_t* seq, snd_seq_port_info_t* info)
 
 int snd_seq_create_simple_port (snd_seq_t* seq, const char* name, unsigned int caps, unsigned int)
 {
-    // The framework names the port it opens for a device after that device. An output port of
-    // this program has READ capability, an input port WRITE.
-    const bool forOutputDevice = (caps & SND_SEQ_PORT_CAP_READ) != 0;
-
-    if (const auto* d = world().deviceNamed (name, forOutputDevice); d != nullptr && d->refusesToOpen)
-        return -EBUSY;
-
     const std::lock_guard<std::mutex> lock (seq->mutex);
     const int id = seq->nextPort++;
     seq->ports[id] = Port { name != nullptr ? name : "", caps, -1 };
@@ -361,7 +353,7 @@ int snd_seq_delete_simple_port (snd_seq_t* seq, int port)
 
 int snd_seq_connect_to (snd_seq_t* seq, int myPort, int destClient, int)
 {
-    const auto* d = world().deviceForClient (destClient);
+    const auto* d = seq->config.deviceForClient (destClient);
 
     if (d == nullptr || ! d->isOutput)
         return -EINVAL;
@@ -378,7 +370,7 @@ int snd_seq_connect_to (snd_seq_t* seq, int myPort, int destClient, int)
 
 int snd_seq_connect_from (snd_seq_t* seq, int myPort, int srcClient, int srcPort)
 {
-    const auto* d = world().deviceForClient (srcClient);
+    const auto* d = seq->config.deviceForClient (srcClient);
 
     if (d == nullptr || d->isOutput)
         return -EINVAL;
@@ -392,7 +384,7 @@ int snd_seq_connect_from (snd_seq_t* seq, int myPort, int srcClient, int srcPort
     port->second.connectedClient = srcClient;
 
     // The device plays its configured bytes as soon as it is connected, as one raw event.
-    const auto& bytes = world().inputBytes;
+    const auto& bytes = seq->config.inputBytes;
 
     if (! bytes.empty())
     {
@@ -451,11 +443,11 @@ int snd_seq_event_output_direct (snd_seq_t* seq, snd_seq_event_t* ev)
     const auto started = Clock::now();
 
     // The driver returns once the bytes would have crossed the wire.
-    if (const auto bps = world().bytesPerSecond; bps > 0)
+    if (const auto bps = seq->config.bytesPerSecond; bps > 0)
         std::this_thread::sleep_until (started + std::chrono::nanoseconds ((long long) (1.0e9 * (double) length / bps)));
 
-    if (const auto* d = world().deviceForClient (destClient))
-        world().record (*d, bytes, length, started, Clock::now());
+    if (const auto* d = seq->config.deviceForClient (destClient))
+        seq->config.record (*d, bytes, length, started, Clock::now());
 
     return (int) length;
 }
