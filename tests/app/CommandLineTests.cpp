@@ -1,0 +1,69 @@
+#include <app/CommandLineOptions.h>
+#include <support/CaseName.h>
+
+#include <gtest/gtest.h>
+
+struct CommandLineRow
+{
+    const char* name;
+    const char* commandLine;
+    bool hasFile;
+    const char* filePath;
+    bool autoUpdate;
+    int outputId;
+};
+
+class CommandLine : public testing::TestWithParam<CommandLineRow> {};
+
+TEST_P (CommandLine, IsReadAsOneTextWithWholeWordOptions)
+{
+    const auto& row = GetParam();
+    const auto options = CommandLineOptions::parse (juce::CharPointer_UTF8 (row.commandLine));
+
+    EXPECT_EQ (options.hasFile, row.hasFile);
+    EXPECT_EQ (options.filePath, juce::String (juce::CharPointer_UTF8 (row.filePath)));
+    EXPECT_EQ (options.autoUpdate, row.autoUpdate);
+    EXPECT_EQ (options.outputId, row.outputId);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, CommandLine, testing::Values (
+    CommandLineRow { "NoOptions",              "",                                   false, "", false, 1 },
+    CommandLineRow { "OnlyBlanks",             "   \t ",                             false, "", false, 1 },
+    CommandLineRow { "FileMustBeLast",         "--file a.syx --autoupdate",          true, "a.syx --autoupdate", true, 1 },
+    CommandLineRow { "QuotationMarksKept",     "--file \"my pedal.syx\"",             true, "\"my pedal.syx\"", false, 1 },
+    CommandLineRow { "FileWithNothingAfter",   "--autoupdate --file",                true, "", true, 1 },
+    CommandLineRow { "FileTrimmed",            "--file   x.syx  ",                   true, "x.syx", false, 1 },
+    CommandLineRow { "UpperCaseFile",          "--FILE x.syx",                       true, "x.syx", false, 1 },
+    CommandLineRow { "MixedCaseAutoUpdate",    "--AutoUpdate",                       false, "", true, 1 },
+    CommandLineRow { "FilesIsNotFile",         "--files x.syx",                      false, "", false, 1 },
+    CommandLineRow { "PrefixedFileIsNotFile",  "x--file y.syx",                      false, "", false, 1 },
+    CommandLineRow { "AutoUpdate2IsNot",       "--autoupdate2 --outputid 2",         false, "", false, 1 },
+    CommandLineRow { "FirstFileWins",          "--file a.syx --file b.syx",          true, "a.syx --file b.syx", false, 1 },
+    CommandLineRow { "OutputId",               "--autoupdate --outputid 3",          false, "", true, 3 },
+    CommandLineRow { "OutputIdAbsent",         "--autoupdate",                       false, "", true, 1 },
+    CommandLineRow { "OutputIdZero",           "--autoupdate --outputid 0",          false, "", true, 1 },
+    CommandLineRow { "OutputIdNegative",       "--autoupdate --outputid -3",         false, "", true, 1 },
+    CommandLineRow { "OutputIdNotANumber",     "--autoupdate --outputid x",          false, "", true, 1 },
+    CommandLineRow { "OutputIdWithEquals",     "--autoupdate --outputid=2",          false, "", true, 1 },
+    CommandLineRow { "OutputIdLeadingBlanks",  "--autoupdate --outputid   7",        false, "", true, 7 },
+    CommandLineRow { "OutputIdPlusSign",       "--autoupdate --outputid +4",         false, "", true, 4 },
+    CommandLineRow { "OutputIdDigitsThenText", "--autoupdate --OUTPUTID 12abc",      false, "", true, 12 },
+    CommandLineRow { "OutputIdHuge",           "--autoupdate --outputid 99999999999", false, "", true, 2147483647 },
+    CommandLineRow { "FirstOutputIdWins",      "--autoupdate --outputid 3 --outputid 5", false, "", true, 3 },
+    CommandLineRow { "OutputIdAloneIsIgnored", "--outputid 3",                       false, "", false, 1 },
+    CommandLineRow { "NonAsciiPath",           "--autoupdate --file p\xc3\xa9" "dale.syx", true, "p\xc3\xa9" "dale.syx", true, 1 }),
+    CaseName());
+
+TEST (CommandLineValues, InputIdIsReadWithoutALowerBound)
+{
+    EXPECT_EQ (CommandLineOptions::parse ("--inputid -4 --autoupdate").inputId, -4);
+    EXPECT_EQ (CommandLineOptions::parse ("--inputid 4").inputId, 0);
+}
+
+TEST (CommandLineValues, AVeryLongLineIsHandled)
+{
+    const auto line = "--autoupdate " + juce::String::repeatedString ("x", 100000) + " --outputid 2";
+    const auto options = CommandLineOptions::parse (line);
+    EXPECT_TRUE (options.autoUpdate);
+    EXPECT_EQ (options.outputId, 2);
+}

@@ -1,0 +1,357 @@
+#include <app/AutoUpdate.h>
+#include <app/ContentComp.h>
+#include <app/MainWindow.h>
+#include <firmware/BuiltInFirmwareClass.h>
+#include <support/ImageBytes.h>
+#include <support/MessagePump.h>
+#include <support/ModalBoxCatcher.h>
+#include <support/VirtualMidiSetup.h>
+
+#include <gtest/gtest.h>
+
+using ImageBytes::Bytes;
+
+// The panel's children, for the tests.
+struct ContentCompInspector
+{
+    explicit ContentCompInspector (ContentComp& c) : panel (c) {}
+
+    InterfaceBaseClass& interface()       { return *panel.interfaceComp; }
+    juce::TextButton& updateButton()      { return *panel.updateButton; }
+    juce::TextButton& helpButton()        { return *panel.helpButton; }
+    juce::ProgressBar& progressBar()      { return *panel.progressBar; }
+    juce::Label& progressLabel()          { return *panel.progressLabel; }
+    juce::Label& descriptionLabel()       { return *panel.descriptionLabel; }
+    juce::Label& step1Label()             { return *panel.step1Label; }
+    juce::Label& step2Label()             { return *panel.step2Label; }
+    VantorelHelpWindowClass& helpWindow() { return *panel.helpWindow; }
+    double progressValue() const          { return panel.progressValue; }
+
+    ContentComp& panel;
+};
+
+namespace
+{
+    const juce::uint32 green = 0xff7ebf7e, red = 0xffff7e7e;
+
+    juce::uint32 buttonColour (juce::TextButton& b)
+    {
+        return b.findColour (juce::TextButton::buttonColourId).getARGB();
+    }
+}
+
+class Panel : public testing::Test
+{
+protected:
+    juce::TemporaryFile tempDir;
+    std::unique_ptr<VirtualMidiSetup> midi;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (VirtualMidiSetup::isPreloaded());
+        autoUpdate = false;
+        tempDir.getFile().createDirectory();
+        devices ("A,B");
+    }
+
+    void TearDown() override
+    {
+        autoUpdate = false;
+        tempDir.getFile().deleteRecursively();
+    }
+
+    void devices (const char* outputs)
+    {
+        midi = std::make_unique<VirtualMidiSetup> (VirtualMidiSetup::Config { outputs });
+    }
+
+    juce::String imageFile (const juce::String& name, const Bytes& bytes)
+    {
+        return ImageBytes::writeTemp (tempDir.getFile(), name, bytes).getFullPathName();
+    }
+};
+
+TEST_F (Panel, WithoutOptionsShowsTheBuiltInImageAndStartsNothing)
+{
+    ContentComp panel ({});
+    ContentCompInspector p (panel);
+
+    EXPECT_NE (dynamic_cast<BuiltInFirmwareClass*> (panel.getFirmware()), nullptr);
+    EXPECT_EQ (panel.getFirmware()->getProductName(), "Vantorel");
+    EXPECT_EQ (panel.getFirmware()->fastMode, 0);
+    EXPECT_FALSE (autoUpdate);
+    EXPECT_FALSE (panel.getProtocol()->isThreadRunning());
+    EXPECT_EQ (p.descriptionLabel().getText(), "This software updater will update your Vantorel firmware to version 1.3.02 - R376");
+    EXPECT_EQ (p.step1Label().getText(), "STEP1");
+    EXPECT_EQ (p.step2Label().getText(), "STEP2");
+    EXPECT_EQ (p.progressLabel().getText(), "Update progress:");
+    EXPECT_EQ (p.updateButton().getButtonText(), "update");
+    EXPECT_EQ (p.updateButton().getTooltip(), "click here to update the product");
+    EXPECT_EQ (p.helpButton().getButtonText(), "Help");
+    EXPECT_EQ (p.helpButton().getTooltip(), "click here to get help");
+    EXPECT_FALSE (p.helpWindow().isVisible());
+}
+
+TEST_F (Panel, ColoursAndTheUpdateButtonFollowTheConnection)
+{
+    ContentComp panel ({});
+    ContentCompInspector p (panel);
+
+    EXPECT_EQ (buttonColour (p.helpButton()), 0xffeff2f3u);
+    EXPECT_EQ (p.progressBar().findColour (juce::ProgressBar::backgroundColourId).getARGB(), 0xffffffffu);
+    EXPECT_EQ (buttonColour (p.updateButton()), red);
+    EXPECT_FALSE (p.updateButton().isEnabled());
+
+    p.interface().selectOutput (2);
+    pumpFor (50);
+    EXPECT_EQ (buttonColour (p.updateButton()), green);
+    EXPECT_TRUE (p.updateButton().isEnabled());
+
+    p.interface().selectOutput (3);
+    pumpFor (50);
+    EXPECT_EQ (buttonColour (p.updateButton()), red);
+    EXPECT_FALSE (p.updateButton().isEnabled());
+}
+
+TEST_F (Panel, UpdateWithoutAConnectionWarnsAndStartsNothing)
+{
+    ContentComp panel ({});
+    ContentCompInspector p (panel);
+    ModalBoxCatcher boxes;
+
+    panel.buttonClicked (&p.updateButton());
+
+    ASSERT_EQ (boxes.boxes().size(), 1u);
+    EXPECT_EQ (boxes.boxes()[0].title, "");
+    EXPECT_EQ (boxes.boxes()[0].message, "Please select an output device:");
+    EXPECT_EQ (boxes.boxes()[0].icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_FALSE (panel.getProtocol()->isThreadRunning());
+}
+
+TEST_F (Panel, AutoUpdateWithoutAUsableOutputWarnsThenStartsNormally)
+{
+    devices ("");
+    ModalBoxCatcher boxes;
+    ContentComp panel ("--autoupdate --outputid 1");
+
+    ASSERT_EQ (boxes.boxes().size(), 1u);
+    EXPECT_EQ (boxes.boxes()[0].message, "Please select an output device:");
+    EXPECT_TRUE (autoUpdate);
+    EXPECT_FALSE (panel.getProtocol()->isThreadRunning());
+}
+
+TEST_F (Panel, AutoUpdateSendsTheBuiltInImageInFastModeToTheChosenOutput)
+{
+    ContentComp panel ("--autoupdate --outputid 2");
+    ContentCompInspector p (panel);
+
+    EXPECT_TRUE (autoUpdate);
+    EXPECT_EQ (panel.getFirmware()->fastMode, 1);
+    EXPECT_TRUE (panel.getProtocol()->isThreadRunning());
+    EXPECT_FALSE (p.updateButton().isEnabled());
+
+    ASSERT_TRUE (pumpUntil ([&] { return midi->delivered().size() >= 5; }, 5000));
+    panel.getProtocol()->signalThreadShouldExit();
+    ASSERT_TRUE (pumpUntil ([&] { return ! panel.getProtocol()->isThreadRunning(); }, 3000));
+
+    const auto delivered = midi->delivered();
+    const auto expected = ImageBytes::split (panel.getFirmware()->data, (size_t) panel.getFirmware()->length);
+
+    for (size_t i = 0; i < delivered.size(); ++i)
+    {
+        EXPECT_EQ (delivered[i].device, "B");
+        ASSERT_EQ (delivered[i].bytes, expected[i]) << "message " << i + 1;
+    }
+}
+
+TEST_F (Panel, AutoUpdateWithALoadedFileUsesTheLengthDependentPause)
+{
+    Bytes valid { 0xF0 };
+    valid.insert (valid.end(), 300, 0x10);
+    valid.push_back (0xF7);
+    const auto bytes = ImageBytes::concat ({ valid, ImageBytes::message ({ 1, 2 }) });
+    const auto path = imageFile ("long.syx", bytes);
+
+    ContentComp panel ("--autoupdate --outputid 1 --file " + path);
+
+    EXPECT_EQ (panel.getFirmware()->getProductName(), "long");
+    EXPECT_EQ (panel.getFirmware()->fastMode, 0);
+    ASSERT_TRUE (pumpUntil ([&] { return ! panel.getProtocol()->isThreadRunning(); }, 5000));
+
+    juce::StringArray raw;
+    raw.addLines (midi->capture.getFile().loadFileAsString());
+    raw.removeEmptyStrings();
+    ASSERT_EQ (raw.size(), 2);
+
+    const auto start0 = raw[0].upToFirstOccurrenceOf ("\t", false, false).getLargeIntValue();
+    const auto start1 = raw[1].upToFirstOccurrenceOf ("\t", false, false).getLargeIntValue();
+    EXPECT_GE ((double) (start1 - start0) / 1.0e6, 302.0 / 3 + 10 - 1);   // not the 15 ms of fast mode
+    EXPECT_EQ (panel.getProtocol()->getStatus(), "Update completed");
+}
+
+TEST_F (Panel, AMissingFileKeepsTheBuiltInImage)
+{
+    ModalBoxCatcher boxes;
+    ContentComp panel ("--file /nonexistent/pedal.syx");
+    ContentCompInspector p (panel);
+
+    ASSERT_EQ (boxes.boxes().size(), 1u);
+    EXPECT_EQ (boxes.boxes()[0].title, "File /nonexistent/pedal.syx not found");
+    EXPECT_EQ (panel.getFirmware()->getProductName(), "Vantorel");
+    EXPECT_EQ (p.descriptionLabel().getText(), "This software updater will update your Vantorel firmware to version 1.3.02 - R376");
+}
+
+TEST_F (Panel, ALoadedFileIsDescribedByItsNameWithoutVersionOrRevision)
+{
+    ContentComp panel ("--file " + imageFile ("pedal.fw.syx", ImageBytes::message ({ 1, 2, 3 })));
+    ContentCompInspector p (panel);
+
+    EXPECT_EQ (p.descriptionLabel().getText(), "This software updater will update your pedal.fw firmware to version ");
+    EXPECT_EQ (MainWindow::titleFor (*panel.getFirmware()), "pedal.fw version ");
+}
+
+struct TitleRow { int revision; const char* title; };
+
+class Title : public testing::TestWithParam<TitleRow> {};
+
+TEST_P (Title, AppendsTheRevisionOnlyWhenItIsNotZero)
+{
+    FirmwareClass record ("Vantorel", "1.3.02", GetParam().revision);
+    EXPECT_EQ (MainWindow::titleFor (record), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P (Revisions, Title, testing::Values (
+    TitleRow { 376, "Vantorel version 1.3.02 - R376" },
+    TitleRow { 0,   "Vantorel version 1.3.02" },
+    TitleRow { -5,  "Vantorel version 1.3.02 - R-5" }));
+
+class InWindow : public Panel
+{
+protected:
+    std::unique_ptr<MainWindow> window;
+
+    ContentComp& open (const juce::String& commandLine = {})
+    {
+        window = std::make_unique<MainWindow> (commandLine);
+        window->centreWithSize (650, 400);
+        window->setResizeLimits (650, 400, 650, 400);
+        return *dynamic_cast<ContentComp*> (window->getContentComponent());
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        Panel::TearDown();
+    }
+};
+
+TEST_F (InWindow, TitleSizeAndLayout)
+{
+    auto& panel = open();
+    ContentCompInspector p (panel);
+
+    EXPECT_EQ (window->getName(), "Vantorel version 1.3.02 - R376");
+    EXPECT_EQ (window->getWidth(), 650);
+    EXPECT_EQ (window->getHeight(), 400);
+    EXPECT_EQ (window->findColour (juce::ResizableWindow::backgroundColourId).getARGB(), 0xffeff2f3u);
+
+    const auto w = panel.getWidth();
+    ASSERT_GT (w, 600);
+    EXPECT_EQ (p.descriptionLabel().getBounds(), juce::Rectangle<int> (10, 15, w - 20, 50));
+    EXPECT_EQ (p.helpButton().getBounds(), juce::Rectangle<int> (w - 104, 25, 94, 30));
+    EXPECT_EQ (p.step1Label().getBounds(), juce::Rectangle<int> (10, 70, w - 20, 30));
+    EXPECT_EQ (p.interface().getBounds(), juce::Rectangle<int> (10, 105, w - 20, 50));
+    EXPECT_EQ (p.step2Label().getBounds(), juce::Rectangle<int> (10, 165, w - 20, 30));
+    EXPECT_EQ (p.updateButton().getBounds(), juce::Rectangle<int> (w - 104, 215, 94, 30));
+    EXPECT_EQ (p.progressBar().getBounds(), juce::Rectangle<int> (10, 215, w - 114, 30));
+    EXPECT_EQ (p.progressBar().getRight(), p.updateButton().getX());
+
+    window->setBoundsConstrained ({ 0, 0, 800, 600 });
+    EXPECT_EQ (window->getWidth(), 650) << "the window cannot be resized";
+    EXPECT_EQ (window->getHeight(), 400);
+}
+
+TEST_F (InWindow, HelpButtonShowsAndHidesTheCentredHelpWindow)
+{
+    auto& panel = open();
+    ContentCompInspector p (panel);
+    auto& help = p.helpWindow();
+    EXPECT_FALSE (help.isVisible());
+
+    panel.buttonClicked (&p.helpButton());
+    EXPECT_TRUE (help.isVisible());
+    EXPECT_EQ (help.getName(), "Firmware Update Help");
+    EXPECT_EQ (help.getWidth(), 550);
+    EXPECT_EQ (help.getHeight(), 400);
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    EXPECT_LE (help.getBounds().getCentre().getDistanceFrom (screen.getCentre()), 1);
+
+    panel.buttonClicked (&p.helpButton());
+    EXPECT_FALSE (help.isVisible());
+
+    panel.buttonClicked (&p.helpButton());
+    help.closeButtonPressed();
+    EXPECT_FALSE (help.isVisible());
+    panel.buttonClicked (&p.helpButton());
+    EXPECT_TRUE (help.isVisible());
+}
+
+TEST_F (InWindow, ProgressOfExactlyOneEnablesTheUpdateButtonEvenWhenDisconnected)
+{
+    auto& panel = open();
+    ContentCompInspector p (panel);
+    pumpFor (50);   // the selector's own start-up notification
+    ASSERT_FALSE (p.updateButton().isEnabled());
+
+    panel.getProtocol()->setProgress (1.0);
+    pumpFor (50);
+    EXPECT_TRUE (p.updateButton().isEnabled());
+    EXPECT_EQ (p.progressValue(), 1.0);
+
+    // The next interface notification corrects the button.
+    p.interface().selectOutput (3);
+    pumpFor (50);
+    EXPECT_FALSE (p.updateButton().isEnabled());
+}
+
+TEST_F (InWindow, AClickAfterTheEarlyHundredPercentResetsTheBarAndTheEndRestoresIt)
+{
+    // 1000 of 1005 bytes round to 1.00 after the first message; its 343 ms pause leaves time to click.
+    Bytes big (1000, 0x05);
+    big.front() = 0xF0;
+    big.back() = 0xF7;
+    const auto path = imageFile ("early.syx", ImageBytes::concat ({ big, ImageBytes::message ({ 1, 2, 3 }) }));
+
+    auto& panel = open ("--file " + path);
+    ContentCompInspector p (panel);
+    p.interface().selectOutput (1);
+    pumpFor (50);
+    panel.buttonClicked (&p.updateButton());
+
+    ASSERT_TRUE (pumpUntil ([&] { return p.progressValue() == 1.0 && panel.getProtocol()->isThreadRunning(); }, 3000));
+    EXPECT_TRUE (p.updateButton().isEnabled());
+
+    panel.buttonClicked (&p.updateButton());
+    EXPECT_EQ (p.progressValue(), 0.0);
+    EXPECT_FALSE (p.updateButton().isEnabled());
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! panel.getProtocol()->isThreadRunning(); }, 3000));
+    pumpFor (50);
+    EXPECT_EQ (p.progressValue(), 1.0);
+    EXPECT_TRUE (p.updateButton().isEnabled());
+    EXPECT_TRUE (p.interface().isEnabled());
+    EXPECT_EQ (p.progressLabel().getText(), "Update progress: Update completed");
+    EXPECT_EQ (midi->delivered().size(), 2u) << "the upload went on and was not restarted";
+}
+
+TEST_F (InWindow, ClosingDuringAnUploadStopsTheThreadWithinTheWait)
+{
+    auto& panel = open ("--autoupdate --outputid 1");
+    ASSERT_TRUE (pumpUntil ([&] { return midi->delivered().size() >= 3; }, 5000));
+
+    const auto started = juce::Time::getMillisecondCounter();
+    panel.getProtocol()->signalThreadShouldExit();
+    panel.getProtocol()->waitForThreadToExit (MainWindow::closeTimeoutMs);
+    EXPECT_FALSE (panel.getProtocol()->isThreadRunning());
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u);
+}

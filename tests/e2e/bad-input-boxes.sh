@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Message boxes raised while the panel is built appear before the main window, are dismissed
+# with a key, and the program then starts normally with the built-in image.
+source "$(dirname "$0")/lib.sh"
+
+# dismiss_box_then_expect_main BOX-NAME-REGEX SCREENSHOT
+dismiss_box_then_expect_main() {
+    local box
+    box=$(wait_for_window "$1")
+    [ -z "$(find_window '^Vantorel version')" ] || fail "the main window is shown before the box '$1'"
+    screenshot "$box" "$2"
+    press_key "$box" Return
+    main=$(wait_for_window "^Vantorel version 1\.3\.02 - R376$")
+    click "$main" "$CLOSE_X" "$CLOSE_Y"
+    expect_exit 7
+}
+
+start_zentrix "Vantorel MIDI 1" --file "$work/missing.syx"
+dismiss_box_then_expect_main "^File .*/missing\.syx not found$" box-missing-file
+
+printf '\xF0\x01\x02\xF7\x00' >"$work/trailing.syx"
+start_zentrix "Vantorel MIDI 1" --file "$work/trailing.syx"
+dismiss_box_then_expect_main "^File .*/trailing\.syx not used$" box-malformed-file
+
+# Unattended with no usable output: the warning, then a normal start, and nothing sent.
+start_zentrix "" --autoupdate
+dismiss_box_then_expect_main "^$" box-no-output
+[ "$(captured_messages)" -eq 0 ] || fail "something was sent without an output"
