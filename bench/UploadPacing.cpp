@@ -1,0 +1,120 @@
+// upload-pacing: runs the real upload thread over the built-in image against a recording device
+// and prints one summary line per mode. Fast mode always; normal mode (about 65 s) with --normal.
+// Each mode runs in a process of its own, with the framework's real (blocking) message loop, so
+// the CPU figure is the program's and not a polling test harness's.
+
+#include <firmware/BuiltInFirmwareClass.h>
+#include <protocol/BasicSysexProtocolClass.h>
+#include <support/RecordingInterface.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+    double cpuSeconds()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        return (double) usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6
+             + (double) usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+    }
+
+    void runMode (bool fast)
+    {
+        RecordingInterface device;
+        BuiltInFirmwareClass image;
+        image.fastMode = fast ? 1 : 0;
+        BasicSysexProtocolClass protocol (&device, &image);
+
+        // Ends the message loop once the upload thread has finished.
+        struct EndWatcher final : juce::Timer
+        {
+            explicit EndWatcher (juce::Thread& t) : thread (t)  { startTimer (100); }
+            void timerCallback() override
+            {
+                if (! thread.isThreadRunning())
+                    juce::MessageManager::getInstance()->stopDispatchLoop();
+            }
+            juce::Thread& thread;
+        } watcher (protocol);
+
+        const auto cpuBefore = cpuSeconds();
+        const auto started = std::chrono::steady_clock::now();
+        protocol.startUpdate();
+        juce::MessageManager::getInstance()->runDispatchLoop();
+
+        const auto wallMs = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - started).count();
+        const auto cpuPercent = 100.0 * (cpuSeconds() - cpuBefore) / (wallMs / 1000.0);
+
+        const auto sent = device.getSent();
+        std::vector<double> overshoot;
+        int shortPauses = 0;
+        double mandatedMs = 0;
+
+        for (size_t i = 0; i < sent.size(); ++i)
+        {
+            const auto limit = (double) BasicSysexProtocolClass::pauseLimitMs ((juce::uint32) sent[i].bytes.size(), fast);
+            mandatedMs += limit;
+
+            if (i + 1 < sent.size())
+            {
+                const auto gap = std::chrono::duration<double, std::milli> (sent[i + 1].started - sent[i].started).count();
+                overshoot.push_back (gap - limit);
+
+                if (gap <= limit - 1.0)
+                    ++shortPauses;
+            }
+        }
+
+        std::sort (overshoot.begin(), overshoot.end());
+        double mean = 0;
+        for (auto o : overshoot)
+            mean += o;
+        mean /= (double) overshoot.size();
+
+        std::printf ("%-6s messages %zu  total %.0f ms  mandated %.0f ms  ratio %.3f  overshoot/message mean %.2f p99 %.2f max %.2f ms  short pauses %d  cpu %.2f %%\n",
+                     fast ? "fast" : "normal", sent.size(), wallMs, mandatedMs, wallMs / mandatedMs,
+                     mean, overshoot[(size_t) ((double) overshoot.size() * 0.99)], overshoot.back(), shortPauses, cpuPercent);
+    }
+}
+
+int main (int argc, char** argv)
+{
+    const bool normalToo = argc > 1 && std::strcmp (argv[1], "--normal") == 0;
+
+    for (const bool fast : { true, false })
+    {
+        if (! fast && ! normalToo)
+            break;
+
+        std::fflush (stdout);
+
+        if (const auto child = fork(); child == 0)
+        {
+            {
+                juce::ScopedJuceInitialiser_GUI gui;
+                runMode (fast);
+            }
+
+            std::fflush (stdout);
+            std::exit (0);
+        }
+        else
+        {
+            int status = 0;
+            waitpid (child, &status, 0);
+
+            if (! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+                return 1;
+        }
+    }
+
+    return 0;
+}
