@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# A firmware file the user may not read: run as an unprivileged user (root reads anything), the
+# program says the file could not be used and starts with the built-in image.
+source "$(dirname "$0")/lib.sh"
+
+[ "$(id -u)" -eq 0 ] || fail "this test needs root, to run the program as the user nobody"
+
+chmod 1777 "$work"
+printf '\xF0\x01\x02\xF7' >"$work/secret.syx"
+chmod 000 "$work/secret.syx"
+cp "${XAUTHORITY:?}" "$work/xauthority"
+chmod 644 "$work/xauthority"
+
+# The build may lie under a folder that user cannot enter: run copies of the program and of the
+# preloaded libraries.
+mkdir -m 755 "$work/bin"
+cp "$ZENTRIX" "$work/bin/"
+preload=""
+for lib in ${ZENTRIX_STANDIN//:/ }; do
+    cp "$lib" "$work/bin/"
+    preload+="${preload:+:}$work/bin/$(basename "$lib")"
+done
+
+HOME="$work" XAUTHORITY="$work/xauthority" ZENTRIX_VMIDI_OUTPUTS="Vantorel MIDI 1" ZENTRIX_VMIDI_CAPTURE="$capture" \
+    LD_PRELOAD="$preload" setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    "$work/bin/$(basename "$ZENTRIX")" --file "$work/secret.syx" >"$log" 2>&1 &
+zpid=$!
+
+box=$(wait_for_window "^File .*/secret\.syx not used$")
+screenshot "$box" box-unreadable-file
+press_key "$box" Return
+main=$(wait_for_window "^Vantorel version 1\.3\.02 - R376$")
+click "$main" "$CLOSE_X" "$CLOSE_Y"
+expect_exit 7
+[ "$(captured_messages)" -eq 0 ] || fail "something was sent"
