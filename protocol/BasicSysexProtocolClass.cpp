@@ -1,5 +1,7 @@
 #include "BasicSysexProtocolClass.h"
 
+#include "SysexScan.h"
+
 #include <app/AutoUpdate.h>
 
 #include <firmware/FirmwareImageCheck.h>
@@ -74,15 +76,7 @@ void BasicSysexProtocolClass::run()
             break;
 
         // The image check guarantees a 0xF0 here and a 0xF7 before the end.
-        juce::uint32 count = 0;
-
-        while (cursor < end)
-        {
-            ++count;
-
-            if (*cursor++ == 0xF7)
-                break;
-        }
+        const auto count = scanSysexMessage (cursor, end);
 
         sendTime = juce::Time::getMillisecondCounter();
 

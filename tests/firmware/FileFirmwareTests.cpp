@@ -1,4 +1,5 @@
 #include <firmware/FileFirmwareClass.h>
+#include <firmware/FirmwareFileReader.h>
 #include <support/CaseName.h>
 #include <support/ImageBytes.h>
 #include <support/ModalBoxCatcher.h>
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, FileFirmware, testing::Values (
     FileCase { "Fifo",             [] (auto& d) { auto p = d.getChildFile ("pipe.syx").getFullPathName(); ::mkfifo (p.toRawUTF8(), 0600); return p; },
                false, {}, 1, "File {path} not used", "not a regular file" },
     FileCase { "DevZero",          [] (auto&)   { return juce::String ("/dev/zero"); },          false, {}, 1, "File {path} not used", "not a regular file" },
-    FileCase { "OverTheCap",       [] (auto& d) { auto f = d.getChildFile ("big.syx"); f.create(); ::truncate (f.getFullPathName().toRawUTF8(), FileFirmwareClass::maximumFileSize + 1); return f.getFullPathName(); },
+    FileCase { "OverTheCap",       [] (auto& d) { auto f = d.getChildFile ("big.syx"); f.create(); ::truncate (f.getFullPathName().toRawUTF8(), FirmwareFileReader::maximumFileSize + 1); return f.getFullPathName(); },
                false, {}, 1, "File {path} not used", "16777217 bytes long" }),
     CaseName());
 
