@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include <ZentrixIcons.h>
+
 MainWindow::MainWindow (juce::String commandLine)
     : juce::DocumentWindow ({}, juce::Colour (0xffeff2f3), juce::DocumentWindow::closeButton, true)
 {
@@ -9,6 +11,7 @@ MainWindow::MainWindow (juce::String commandLine)
     setResizable (true, false);
     setContentOwned (contentComp, false);
     setName (titleFor (*contentComp->getFirmware()));
+    setIcon (juce::ImageCache::getFromMemory (ZentrixIcons::zentrix256_png, ZentrixIcons::zentrix256_pngSize));
     setVisible (true);
 }
 

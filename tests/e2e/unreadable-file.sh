@@ -17,8 +17,11 @@ mkdir -m 755 "$work/bin"
 cp "$ZENTRIX" "$work/bin/"
 preload=""
 for lib in ${ZENTRIX_STANDIN//:/ }; do
-    cp "$lib" "$work/bin/"
-    preload+="${preload:+:}$work/bin/$(basename "$lib")"
+    if [[ $lib == */* ]]; then
+        cp "$lib" "$work/bin/"
+        lib="$work/bin/$(basename "$lib")"
+    fi
+    preload+="${preload:+:}$lib"
 done
 
 HOME="$work" XAUTHORITY="$work/xauthority" ZENTRIX_VMIDI_OUTPUTS="Vantorel MIDI 1" ZENTRIX_VMIDI_CAPTURE="$capture" \

@@ -53,6 +53,8 @@ namespace
         juce::ChildProcess process;
         EXPECT_TRUE (process.start (args));
         const auto output = process.readAllProcessOutput();
+        // The output ends before the process does: wait for it, or the exit code is not known yet.
+        EXPECT_TRUE (process.waitForProcessToFinish (30000));
         return { (int) process.getExitCode(), output };
     }
 
