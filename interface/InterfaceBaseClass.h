@@ -12,8 +12,9 @@ public:
     // Copies received bytes, oldest first, up to maximum; 0 when no input port is open. Never waits.
     virtual juce::int32 read (juce::uint8* buffer, juce::uint32 maximum) = 0;
 
-    // Sends one complete MIDI message and returns once the port has taken all of it.
-    // Sends nothing when no output port is open. Always returns 0.
+    // Sends one complete MIDI message and returns once the port has taken all of it: 0.
+    // When no output port is open it sends nothing and returns -1, so that an upload can stop
+    // instead of counting a message that went nowhere.
     virtual int send (const juce::uint8* data, int length) = 0;
 
     // True when the port of every direction in use is open.

@@ -123,9 +123,9 @@ bool BasicSysexProtocolClass::setInterfaceEnabled (bool shouldBeEnabled)
 {
     // Gives up when this thread is asked to exit, rather than wait for a message thread that is
     // itself waiting for this thread.
-    const juce::MessageManagerLock mml (this);
+    const MessageThreadLock::Scoped lock (interfaceLock, this);
 
-    if (! mml.lockWasGained())
+    if (! lock.lockWasGained())
         return false;
 
     deviceInterface->setEnabled (shouldBeEnabled);

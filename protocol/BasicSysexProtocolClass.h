@@ -32,6 +32,7 @@ private:
     const juce::uint8* cursor = nullptr;
     juce::uint32 sendTime = 0;
     juce::CriticalSection progressLock;
+    MessageThreadLock interfaceLock;       // around each change of the interface's enabled state
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasicSysexProtocolClass)
 };

@@ -22,7 +22,7 @@ void ProgressClass::setProgress (double fraction)
 
     // On an upload thread the lock attempt gives up once that thread is asked to exit, so a
     // close that waits for the thread is never held up by it.
-    const juce::MessageManagerLock mml (juce::Thread::getCurrentThread());
+    const MessageThreadLock::Scoped lock (messageThreadLock, juce::Thread::getCurrentThread());
     sendChangeMessage();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessageThreadLock.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -11,7 +13,9 @@ class ProgressClass : public juce::ChangeBroadcaster
 public:
     ProgressClass() = default;
 
-    // Rounds to whole hundredths (ties to even); sends a change message only when that value changes.
+    // Rounds to whole hundredths (ties to even); sends a change message only when that value
+    // changes. Called by one thread at a time: the upload thread while it runs, the message
+    // thread otherwise.
     void setProgress (double fraction);
     double getProgress() const;
 
@@ -26,6 +30,7 @@ private:
     juce::String status;                 // guarded by statusLock: read on the message thread, written on the upload thread
     std::atomic<double> progress { 0.0 };
     juce::CriticalSection statusLock;
+    MessageThreadLock messageThreadLock;   // around the progress change message
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgressClass)
 };

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The update through a real kernel ALSA sequencer. Boots Debian's own kernel under QEMU (software
+# emulation: no KVM is assumed) with the
+# host's root file system shared read-only over virtio-9p (a RAM overlay on top inside the VM)
+# and a tiny initramfs of busybox and the needed modules; inside, it loads snd-seq, snd-seq-dummy
+# ("Midi Through") and snd-virmidi, captures what comes out of the virtual device's rawmidi node
+# while the built program runs unattended, and powers off. The captures are judged here with the
+# capture checker. Every step has a time limit; a VM that cannot boot fails the test.
+set -euo pipefail
+: "${ZENTRIX:?}" "${ZENTRIX_CHECK:?}" "${ZENTRIX_IMAGE:?}" "${ZENTRIX_LIST_OUTPUTS:?}" \
+  "${ZENTRIX_RAWMIDI_CAPTURE:?}" "${ZENTRIX_SOURCE_DIR:?}" "${ZENTRIX_WORK_DIR:?}"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+started=$SECONDS
+
+# Debian's kernel, unpacked rather than installed (no initrd is built on the host).
+cache=${ZENTRIX_KERNEL_CACHE:-/var/cache/zentrix-real-alsa}
+package=$(apt-cache depends linux-image-amd64 | sed -n 's/^ *Depends: \(linux-image-[0-9].*\)$/\1/p' | head -n 1)
+[ -n "$package" ] || fail "cannot tell which kernel package linux-image-amd64 stands for"
+mkdir -p "$cache"
+if ! ls "$cache/${package}"_*.deb >/dev/null 2>&1; then
+    (cd "$cache" && apt-get download "$package" >/dev/null 2>&1) || fail "cannot download $package"
+fi
+kernel_root="$cache/$package"
+if [ ! -d "$kernel_root/lib/modules" ]; then
+    rm -rf "$kernel_root"
+    dpkg -x "$(ls "$cache/${package}"_*.deb | head -n 1)" "$kernel_root"
+fi
+version=$(ls "$kernel_root/lib/modules")
+/usr/sbin/depmod -b "$kernel_root" "$version"
+
+# A fresh work folder outside /tmp (the VM gets its own /tmp): the initramfs, the results share.
+work="$ZENTRIX_WORK_DIR"
+rm -rf "$work"
+mkdir -p "$work/initramfs"/{bin,modules,proc,sys,dev,host,rw,newroot} "$work/results"
+cp /bin/busybox "$work/initramfs/bin/busybox"
+
+# The modules and their dependencies, in load order.
+: >"$work/initramfs/modules.order"
+for module in virtio_pci 9pnet_virtio 9p overlay snd-seq snd-seq-dummy snd-virmidi; do
+    /usr/sbin/modprobe -d "$kernel_root" -S "$version" --show-depends "$module" | while read -r kind path rest; do
+        [ "$kind" = insmod ] || continue
+        name=$(basename "$path")
+        if ! grep -q "^$name" "$work/initramfs/modules.order"; then
+            cp "$path" "$work/initramfs/modules/"
+            echo "$name${rest:+ $rest}" >>"$work/initramfs/modules.order"
+        fi
+    done
+done
+sed -i 's/^snd-virmidi.ko$/snd-virmidi.ko midi_devs=1/' "$work/initramfs/modules.order"
+
+cat >"$work/initramfs/init" <<'INIT'
+#!/bin/busybox sh
+/bin/busybox --install -s /bin
+mount -t proc proc /proc
+mount -t sysfs sysfs /sys
+mount -t devtmpfs devtmpfs /dev
+echo "zentrix-vm: booted after $(cut -d' ' -f1 /proc/uptime) s"
+while read -r module params; do
+    insmod "/modules/$module" $params || echo "zentrix-vm: cannot load $module"
+done </modules.order
+mount -t 9p -o trans=virtio,version=9p2000.L,ro,msize=262144 hostroot /host
+mount -t tmpfs -o size=1g tmpfs /rw
+mkdir -p /rw/upper /rw/work
+mount -t overlay overlay -o lowerdir=/host,upperdir=/rw/upper,workdir=/rw/work /newroot
+for dir in proc sys dev; do mount --bind /$dir /newroot/$dir; done
+for dir in tmp run var/tmp; do mount -t tmpfs tmpfs /newroot/$dir; done
+mount -t 9p -o trans=virtio,version=9p2000.L,msize=262144 results /newroot/mnt
+echo "zentrix-vm: running the test after $(cut -d' ' -f1 /proc/uptime) s"
+cut -d' ' -f1 /proc/uptime >/newroot/mnt/boot-seconds
+chroot /newroot /bin/bash /mnt/run.sh >/newroot/mnt/vm.log 2>&1
+echo $? >/newroot/mnt/exit-code
+sync
+echo "zentrix-vm: done after $(cut -d' ' -f1 /proc/uptime) s"
+poweroff -f
+INIT
+chmod +x "$work/initramfs/init"
+(cd "$work/initramfs" && find . | cpio -o -H newc --quiet | gzip -1 >"$work/initramfs.gz")
+
+# The script the VM runs, with the paths of this build.
+printf '%s\n' \
+    "export ZENTRIX='$ZENTRIX' ZENTRIX_LIST_OUTPUTS='$ZENTRIX_LIST_OUTPUTS'" \
+    "export ZENTRIX_RAWMIDI_CAPTURE='$ZENTRIX_RAWMIDI_CAPTURE' ZENTRIX_SOURCE_DIR='$ZENTRIX_SOURCE_DIR'" \
+    "export ZENTRIX_SMALL_IMAGE='$work/small.syx'" \
+    "exec bash '$ZENTRIX_SOURCE_DIR/tests/real-alsa/in-vm.sh'" >"$work/results/run.sh"
+head -c 329 "$ZENTRIX_IMAGE" >"$work/small.syx"   # the first three messages of the built-in image
+
+echo "booting $package under QEMU"
+boot_started=$SECONDS
+timeout 1200 qemu-system-x86_64 -machine q35,accel=tcg -cpu max -m 2048 -smp 2 \
+    -nographic -no-reboot -serial "file:$work/console.log" -monitor none \
+    -kernel "$kernel_root/boot/vmlinuz-$version" -initrd "$work/initramfs.gz" \
+    -append "console=ttyS0 panic=-1 quiet" \
+    -virtfs "local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap" \
+    -virtfs "local,path=$work/results,mount_tag=results,security_model=none" \
+    </dev/null >"$work/qemu.log" 2>&1 || true
+
+results="$work/results"
+if [ ! -f "$results/exit-code" ]; then
+    tail -n 40 "$work/console.log" "$work/qemu.log" 2>/dev/null || true
+    fail "the VM did not boot or did not finish its test"
+fi
+sed 's/^/vm: /' "$results/vm.log"
+[ "$(cat "$results/exit-code")" -eq 0 ] || fail "the test inside the VM failed"
+
+echo "figures: boot $(cat "$results/boot-seconds") s of guest uptime; VM run $((SECONDS - boot_started)) s; whole test $((SECONDS - started)) s"
+echo "outputs listed by the framework: $(paste -sd ',' "$results/outputs.txt")"
+
+for case in builtin file through; do
+    [ "$(cat "$results/$case.code")" -eq 0 ] || fail "the $case run ended with exit code $(cat "$results/$case.code")"
+done
+
+echo "builtin: $(stat -c %s "$results/builtin.raw") bytes captured of $(stat -c %s "$ZENTRIX_IMAGE")"
+"$ZENTRIX_CHECK" --raw --capture "$results/builtin.raw" --image "$ZENTRIX_IMAGE" --pedal
+echo "file: $(stat -c %s "$results/file.raw") bytes captured of $(stat -c %s "$work/small.syx")"
+"$ZENTRIX_CHECK" --raw --capture "$results/file.raw" --image "$work/small.syx"
+[ ! -s "$results/through.raw" ] || fail "$(stat -c %s "$results/through.raw") bytes reached the virtual device when Midi Through was chosen"
+echo "through: nothing reached the virtual device"
