@@ -316,11 +316,15 @@ TEST_F (InWindow, ProgressOfExactlyOneEnablesTheUpdateButtonEvenWhenDisconnected
 
 TEST_F (InWindow, AClickAfterTheEarlyHundredPercentResetsTheBarAndTheEndRestoresIt)
 {
-    // 1000 of 1005 bytes round to 1.00 after the first message; its 343 ms pause leaves time to click.
-    Bytes big (1000, 0x05);
+    // 4000 of 4018 bytes round to 1.00 after the first message. Three short messages follow, and
+    // while this test does not run the message loop the upload thread waits for the message
+    // thread before each of them: the click lands while the upload still runs.
+    Bytes big (4000, 0x05);
     big.front() = 0xF0;
     big.back() = 0xF7;
-    const auto path = imageFile ("early.syx", ImageBytes::concat ({ big, ImageBytes::message ({ 1, 2, 3 }) }));
+    const auto path = imageFile ("early.syx", ImageBytes::concat ({ big, ImageBytes::message ({ 1, 2, 3, 4 }),
+                                                                    ImageBytes::message ({ 1, 2, 3, 4 }),
+                                                                    ImageBytes::message ({ 1, 2, 3, 4 }) }));
 
     auto& panel = open ("--file " + path);
     ContentCompInspector p (panel);
@@ -328,20 +332,20 @@ TEST_F (InWindow, AClickAfterTheEarlyHundredPercentResetsTheBarAndTheEndRestores
     pumpFor (50);
     panel.buttonClicked (&p.updateButton());
 
-    ASSERT_TRUE (pumpUntil ([&] { return p.progressValue() == 1.0 && panel.getProtocol()->isThreadRunning(); }, 3000));
+    ASSERT_TRUE (pumpUntil ([&] { return p.progressValue() == 1.0 && panel.getProtocol()->isThreadRunning(); }, 10000));
     EXPECT_TRUE (p.updateButton().isEnabled());
 
     panel.buttonClicked (&p.updateButton());
     EXPECT_EQ (p.progressValue(), 0.0);
     EXPECT_FALSE (p.updateButton().isEnabled());
 
-    ASSERT_TRUE (pumpUntil ([&] { return ! panel.getProtocol()->isThreadRunning(); }, 3000));
+    ASSERT_TRUE (pumpUntil ([&] { return ! panel.getProtocol()->isThreadRunning(); }, 10000));
     pumpFor (50);
     EXPECT_EQ (p.progressValue(), 1.0);
     EXPECT_TRUE (p.updateButton().isEnabled());
     EXPECT_TRUE (p.interface().isEnabled());
     EXPECT_EQ (p.progressLabel().getText(), "Update progress: Update completed");
-    EXPECT_EQ (midi->delivered().size(), 2u) << "the upload went on and was not restarted";
+    EXPECT_EQ (midi->delivered().size(), 4u) << "the upload went on and was not restarted";
 }
 
 TEST_F (InWindow, ClosingDuringAnUploadStopsTheThreadWithinTheWait)

@@ -3,11 +3,12 @@
 # letter case. Each gives its specified outcome and nothing crashes.
 source "$(dirname "$0")/lib.sh"
 
+# How quickly a close ends the program is close-cases.sh's business; here it only has to end.
 close_main() {
     local main
     main=$(wait_for_window "$1")
     click "$main" "$CLOSE_X" "$CLOSE_Y"
-    expect_exit 7
+    expect_exit 30
 }
 
 start_zentrix "Vantorel MIDI 1" ""

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The main window: its title, its fixed 650 x 400 size, the help window, and the title of a
-# loaded image file.
+# The main window: its title, its icon, its fixed 650 x 400 size, the help window, and the title
+# of a loaded image file.
 source "$(dirname "$0")/lib.sh"
 
 start_zentrix "Vantorel MIDI 1"
 main=$(wait_for_window "^Vantorel version 1\.3\.02 - R376$")
 eval "$(xdotool getwindowgeometry --shell "$main")"
 [ "$WIDTH" -eq 650 ] && [ "$HEIGHT" -eq 400 ] || fail "the window is ${WIDTH}x${HEIGHT}"
+xprop -id "$main" _NET_WM_ICON | grep -q "Icon (" || fail "the main window carries no icon"
 
 # Dragging the right border outwards leaves the size as it is.
 xdotool mousemove $((X + 648)) $((Y + 200)) mousedown 1 mousemove $((X + 800)) $((Y + 300)) mouseup 1
