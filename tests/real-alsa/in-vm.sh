@@ -22,7 +22,7 @@ run_case() {
     local capture=$!
     sleep 1
     say "$name: Zentrix $*"
-    timeout 600 xvfb-run -a "$ZENTRIX_SOURCE_DIR/scripts/with-window-manager" "$ZENTRIX" "$@" || code=$?
+    timeout 600 xvfb-run -a "$ZENTRIX_WITH_WINDOW_MANAGER" "$ZENTRIX" "$@" || code=$?
     sleep 1
     kill "$capture"
     wait "$capture" || true

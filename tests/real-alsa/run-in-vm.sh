@@ -8,7 +8,7 @@
 # capture checker. Every step has a time limit; a VM that cannot boot fails the test.
 set -euo pipefail
 : "${ZENTRIX:?}" "${ZENTRIX_CHECK:?}" "${ZENTRIX_IMAGE:?}" "${ZENTRIX_LIST_OUTPUTS:?}" \
-  "${ZENTRIX_RAWMIDI_CAPTURE:?}" "${ZENTRIX_SOURCE_DIR:?}" "${ZENTRIX_WORK_DIR:?}"
+  "${ZENTRIX_RAWMIDI_CAPTURE:?}" "${ZENTRIX_SOURCE_DIR:?}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 started=$SECONDS
@@ -29,11 +29,14 @@ fi
 version=$(ls "$kernel_root/lib/modules")
 /usr/sbin/depmod -b "$kernel_root" "$version"
 
-# A fresh work folder outside /tmp (the VM gets its own /tmp): the initramfs, the results share.
-work="$ZENTRIX_WORK_DIR"
+# A fresh work folder beside the kernel, outside /tmp: the VM gets its own /tmp, /var/tmp and
+# /run, and the build may lie in one of them. Everything the VM runs is copied there.
+work="$cache/work"
 rm -rf "$work"
-mkdir -p "$work/initramfs"/{bin,modules,proc,sys,dev,host,rw,newroot} "$work/results"
+mkdir -p "$work/initramfs"/{bin,modules,proc,sys,dev,host,rw,newroot} "$work/results" "$work/bin"
 cp /bin/busybox "$work/initramfs/bin/busybox"
+cp "$ZENTRIX" "$ZENTRIX_LIST_OUTPUTS" "$ZENTRIX_RAWMIDI_CAPTURE" \
+   "$ZENTRIX_SOURCE_DIR/tests/real-alsa/in-vm.sh" "$ZENTRIX_SOURCE_DIR/scripts/with-window-manager" "$work/bin/"
 
 # The modules and their dependencies, in load order.
 : >"$work/initramfs/modules.order"
@@ -78,11 +81,12 @@ chmod +x "$work/initramfs/init"
 (cd "$work/initramfs" && find . | cpio -o -H newc --quiet | gzip -1 >"$work/initramfs.gz")
 
 # The script the VM runs, with the paths of this build.
+bin="$work/bin"
 printf '%s\n' \
-    "export ZENTRIX='$ZENTRIX' ZENTRIX_LIST_OUTPUTS='$ZENTRIX_LIST_OUTPUTS'" \
-    "export ZENTRIX_RAWMIDI_CAPTURE='$ZENTRIX_RAWMIDI_CAPTURE' ZENTRIX_SOURCE_DIR='$ZENTRIX_SOURCE_DIR'" \
-    "export ZENTRIX_SMALL_IMAGE='$work/small.syx'" \
-    "exec bash '$ZENTRIX_SOURCE_DIR/tests/real-alsa/in-vm.sh'" >"$work/results/run.sh"
+    "export ZENTRIX='$bin/$(basename "$ZENTRIX")' ZENTRIX_LIST_OUTPUTS='$bin/$(basename "$ZENTRIX_LIST_OUTPUTS")'" \
+    "export ZENTRIX_RAWMIDI_CAPTURE='$bin/$(basename "$ZENTRIX_RAWMIDI_CAPTURE")'" \
+    "export ZENTRIX_WITH_WINDOW_MANAGER='$bin/with-window-manager' ZENTRIX_SMALL_IMAGE='$work/small.syx'" \
+    "exec bash '$bin/in-vm.sh'" >"$work/results/run.sh"
 head -c 329 "$ZENTRIX_IMAGE" >"$work/small.syx"   # the first three messages of the built-in image
 
 echo "booting $package under QEMU"

@@ -252,14 +252,13 @@ int main (int argc, char** argv)
         totalMs = (double) (sent.back().endNs - sent.front().startNs) / 1.0e6;
     }
 
-    std::printf ("PASS: %zu of %zu messages (%zu bytes) whole and in order%s%s; %s mode; ",
+    std::printf ("PASS: %zu of %zu messages (%zu bytes) whole and in order%s%s; ",
                  sent.size(), expected.size(), image.size(),
                  sent.size() < expected.size() ? " (a whole-message prefix)" : "",
-                 pedal && sent.size() == expected.size() ? ", the pedal decoded every block" : "",
-                 mode.c_str());
+                 pedal && sent.size() == expected.size() ? ", the pedal decoded every block" : "");
 
     if (timing)
-        std::printf ("took %.0f ms against a mandated minimum of %lld ms\n", totalMs, minimumMs);
+        std::printf ("%s mode, took %.0f ms against a mandated minimum of %lld ms\n", mode.c_str(), totalMs, minimumMs);
     else
         std::printf ("timing not checked\n");
 
