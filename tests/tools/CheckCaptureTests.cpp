@@ -105,15 +105,19 @@ INSTANTIATE_TEST_SUITE_P (Captures, CaptureChecker, testing::Values (
                                                                                               false, "message 21 arrived split", { "--mode", "normal" } },
     Doctoring { "Reordered",  [] (auto& l) { std::swap (l[30].bytes, l[31].bytes); },         false, "message 31 differs", { "--mode", "normal" } },
     Doctoring { "Changed",    [] (auto& l) { l[40].bytes[50] ^= 0x01; },                      false, "message 41 differs", { "--mode", "normal" } },
-    Doctoring { "ShortPause", [] (auto& l) { for (size_t i = 50; i < l.size(); ++i) l[i].startNs -= 5000000; },
-                                                                                              false, "pause after message 50", { "--mode", "normal" } },
+    Doctoring { "ShortPause", [] (auto& l) { for (size_t i = 50; i < l.size(); ++i) l[i].startNs -= 13000000; },
+                                                                                              false, "the pause after message 50 was 51", { "--mode", "normal" } },
+    // A send that started late shortens the gap after it, not the pause its time stamp began.
+    Doctoring { "LateStart",  [] (auto& l) { l[50].startNs += 9000000; },                     true,  "late start allowed: 7.0", { "--mode", "normal" } },
+    Doctoring { "ShortAgainAndAgain", [] (auto& l) { for (size_t i = 1; i < l.size(); ++i) l[i].startNs -= (long long) i * 3000000; },
+                                                                                              false, "the pauses after messages 1 to 11", { "--mode", "normal" } },
     Doctoring { "Truncated",  [] (auto& l) { l.resize (100); },                               false, "only 100 of 1031", { "--mode", "normal" } },
     Doctoring { "Prefix",     [] (auto& l) { l.resize (100); },                               true,  "a whole-message prefix", { "--mode", "normal", "--prefix" } },
     Doctoring { "OneTooMany", [] (auto& l) { l.push_back (l.back()); },                       false, "one more than", { "--mode", "normal" } },
     Doctoring { "FastIsLooser", [] (auto& l) { for (size_t i = 0; i < l.size(); ++i) l[i].startNs = 1000000000LL + (long long) i * 15000000; },
                                                                                               true,  "fast mode", { "--mode", "fast" } },
     Doctoring { "FastTooFast", [] (auto& l) { for (size_t i = 0; i < l.size(); ++i) l[i].startNs = 1000000000LL + (long long) i * 13000000; },
-                                                                                              false, "pause after message 1", { "--mode", "fast" } }),
+                                                                                              false, "the pauses after messages 1 to 11", { "--mode", "fast" } }),
     CaseName());
 
 TEST (CaptureCheckerRaw, ReadsTheRawBytesOfADevice)

@@ -10,6 +10,7 @@
 // --raw     FILE holds the raw bytes that came out of a device, with no message boundaries
 // Exit code 0 and a line starting "PASS", or non-zero and a line starting "FAIL".
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -229,24 +230,59 @@ int main (int argc, char** argv)
         playThePedal (sent);
 
     const bool fast = mode == "fast";
+    auto limitMs = [fast] (const Bytes& m) { return fast ? 15LL : (long long) (m.size() / 3 + 10); };
     long long minimumMs = 0;
 
     for (const auto& m : expected)
-        minimumMs += fast ? 15 : (long long) (m.size() / 3 + 10);
+        minimumMs += limitMs (m);
 
-    double totalMs = 0;
+    double totalMs = 0, largestLatenessMs = 0;
 
     if (timing && ! sent.empty())
     {
-        for (size_t i = 0; i + 1 < sent.size(); ++i)
-        {
-            const auto limitMs = fast ? 15 : (long long) (sent[i].bytes.size() / 3 + 10);
-            const auto gapMs = (double) (sent[i + 1].startNs - sent[i].startNs) / 1.0e6;
+        // The upload takes its time stamp just before it calls send, and the capture's start is
+        // taken inside the driver. A sending thread preempted in between starts that send late, and
+        // the gap after it looks short by the delay although the pause, counted from the time stamp,
+        // was whole. So every stretch from a message i to a later message j must span the pauses of
+        // the messages in between, each less 1 ms for the resolution of the millisecond counter that
+        // paces the upload, less one late start of at most lateSendAllowanceMs. A pause short by more
+        // than that fails, and so do pauses a little short again and again.
+        //
+        // With slack[j] = start[j] - (sum over k < j of (limit[k] - 1)), the stretch from i to j is
+        // whole when slack[j] >= slack[i] - allowance: one pass keeps the largest earlier slack.
+        constexpr double lateSendAllowanceMs = 10.0;
+        double owedMs = 0, bestSlackMs = 0;
+        size_t bestIndex = 0;
 
-            // 1 ms for the resolution of the millisecond counter that paces the upload.
-            if (gapMs < (double) limitMs - 1.0)
-                fail ("the pause after message " + std::to_string (i + 1) + " was " + std::to_string (gapMs)
-                      + " ms, its limit is " + std::to_string (limitMs) + " ms");
+        for (size_t j = 0; j < sent.size(); ++j)
+        {
+            const auto slackMs = (double) (sent[j].startNs - sent[0].startNs) / 1.0e6 - owedMs;
+
+            if (j > 0 && slackMs < bestSlackMs - lateSendAllowanceMs)
+            {
+                const auto i = bestIndex;
+                const auto spanMs = (double) (sent[j].startNs - sent[i].startNs) / 1.0e6;
+                long long limitsMs = 0;
+
+                for (size_t k = i; k < j; ++k)
+                    limitsMs += limitMs (sent[k].bytes);
+
+                fail (j == i + 1 ? "the pause after message " + std::to_string (i + 1) + " was " + std::to_string (spanMs)
+                                       + " ms, its limit is " + std::to_string (limitsMs) + " ms"
+                                 : "the pauses after messages " + std::to_string (i + 1) + " to " + std::to_string (j)
+                                       + " took " + std::to_string (spanMs) + " ms, their limits add up to "
+                                       + std::to_string (limitsMs) + " ms");
+            }
+
+            largestLatenessMs = std::max (largestLatenessMs, bestSlackMs - slackMs);
+
+            if (j == 0 || slackMs > bestSlackMs)
+            {
+                bestSlackMs = slackMs;
+                bestIndex = j;
+            }
+
+            owedMs += (double) (limitMs (sent[j].bytes) - 1);
         }
 
         totalMs = (double) (sent.back().endNs - sent.front().startNs) / 1.0e6;
@@ -258,7 +294,8 @@ int main (int argc, char** argv)
                  pedal && sent.size() == expected.size() ? ", the pedal decoded every block" : "");
 
     if (timing)
-        std::printf ("%s mode, took %.0f ms against a mandated minimum of %lld ms\n", mode.c_str(), totalMs, minimumMs);
+        std::printf ("%s mode, took %.0f ms against a mandated minimum of %lld ms (largest late start allowed: %.1f ms)\n",
+                     mode.c_str(), totalMs, minimumMs, largestLatenessMs);
     else
         std::printf ("timing not checked\n");
 
