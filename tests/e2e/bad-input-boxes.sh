@@ -11,7 +11,7 @@ dismiss_box_then_expect_main() {
     screenshot "$box" "$2"
     press_key "$box" Return
     main=$(wait_for_window "^Vantorel version 1\.3\.02 - R376$")
-    click "$main" "$CLOSE_X" "$CLOSE_Y"
+    close_window "$main"
     expect_exit 7
 }
 

@@ -26,5 +26,5 @@ sleep 0.5
 screenshot "$main" main-window-completed
 check_capture --mode normal --pedal --device "Vantorel MIDI 1"
 
-click "$main" "$CLOSE_X" "$CLOSE_Y"
+close_window "$main"
 expect_exit 7

@@ -7,7 +7,7 @@ start_zentrix "Vantorel MIDI 1" --autoupdate --outputid 1
 main=$(wait_for_window "^Vantorel version")
 wait_for_messages 100 20
 
-click "$main" "$CLOSE_X" "$CLOSE_Y"
+close_window "$main"
 expect_exit 7
 [ "$(captured_messages)" -lt 1031 ] || fail "the upload was not interrupted"
 check_capture --mode fast --prefix

@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 close_main() {
     local main
     main=$(wait_for_window "$1")
-    click "$main" "$CLOSE_X" "$CLOSE_Y"
+    close_window "$main"
     expect_exit 30
 }
 

@@ -27,12 +27,12 @@ click "$main" "$HELP_X" "$HELP_Y"
 sleep 0.5
 [ -z "$(find_window '^Firmware Update Help$')" ] || fail "the help button did not hide the help window"
 
-click "$main" "$CLOSE_X" "$CLOSE_Y"
+close_window "$main"
 expect_exit 7
 
 # A loaded file names the window after itself, with an empty version and no revision.
 printf '\xF0\x01\x02\xF7' >"$work/pedal.fw.syx"
 start_zentrix "Vantorel MIDI 1" --file "$work/pedal.fw.syx"
 main=$(wait_for_window "^pedal\.fw version $")
-click "$main" "$CLOSE_X" "$CLOSE_Y"
+close_window "$main"
 expect_exit 7

@@ -13,5 +13,5 @@ windows=$(xdotool search --onlyvisible --name "^Vantorel version" | wc -l)
 [ "$windows" -eq 1 ] || fail "$windows main windows are shown"
 kill -0 "$zpid" || fail "the first instance ended"
 
-click "$main" "$CLOSE_X" "$CLOSE_Y"
+close_window "$main"
 expect_exit 7

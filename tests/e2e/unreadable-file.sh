@@ -33,6 +33,6 @@ box=$(wait_for_window "^File .*/secret\.syx not used$")
 screenshot "$box" box-unreadable-file
 press_key "$box" Return
 main=$(wait_for_window "^Vantorel version 1\.3\.02 - R376$")
-click "$main" "$CLOSE_X" "$CLOSE_Y"
+close_window "$main"
 expect_exit 7
 [ "$(captured_messages)" -eq 0 ] || fail "something was sent"
