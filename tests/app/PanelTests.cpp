@@ -359,3 +359,21 @@ TEST_F (InWindow, ClosingDuringAnUploadStopsTheThreadWithinTheWait)
     EXPECT_FALSE (panel.getProtocol()->isThreadRunning());
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u);
 }
+
+TEST_F (InWindow, ClosingWhileTheMessageThreadIsBusyStillEndsTheThread)
+{
+    auto& panel = open ("--autoupdate --outputid 1");
+    ASSERT_TRUE (pumpUntil ([&] { return midi->delivered().size() >= 3; }, 5000));
+
+    // Keep the message thread from its queue long enough for the upload thread to be left waiting
+    // for the message-thread lock; the close must still end it at once, not after the wait.
+    juce::Thread::sleep (300);
+    const auto sentBeforeClose = midi->delivered().size();
+
+    const auto started = juce::Time::getMillisecondCounter();
+    panel.getProtocol()->signalThreadShouldExit();
+    panel.getProtocol()->waitForThreadToExit (MainWindow::closeTimeoutMs);
+    EXPECT_FALSE (panel.getProtocol()->isThreadRunning());
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u);
+    EXPECT_EQ (midi->delivered().size(), sentBeforeClose) << "a message was sent after the close";
+}
