@@ -31,5 +31,7 @@ void MainWindow::closeButtonPressed()
         }
     }
 
-    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+    // No application object exists when the window is driven in-process by the tests.
+    if (auto* app = juce::JUCEApplication::getInstance())
+        app->systemRequestedQuit();
 }

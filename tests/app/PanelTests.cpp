@@ -238,6 +238,17 @@ protected:
         return *dynamic_cast<ContentComp*> (window->getContentComponent());
     }
 
+    // The window's close handler, as a click on its close button runs it: the upload thread must
+    // be gone well before the close wait, so the thread was never waited for in vain.
+    void expectTheCloseToEndTheUploadAtOnce()
+    {
+        auto* protocol = dynamic_cast<ContentComp*> (window->getContentComponent())->getProtocol();
+        const auto started = juce::Time::getMillisecondCounter();
+        window->closeButtonPressed();
+        EXPECT_FALSE (protocol->isThreadRunning());
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u);
+    }
+
     void TearDown() override
     {
         window.reset();
@@ -350,19 +361,15 @@ TEST_F (InWindow, AClickAfterTheEarlyHundredPercentResetsTheBarAndTheEndRestores
 
 TEST_F (InWindow, ClosingDuringAnUploadStopsTheThreadWithinTheWait)
 {
-    auto& panel = open ("--autoupdate --outputid 1");
+    open ("--autoupdate --outputid 1");
     ASSERT_TRUE (pumpUntil ([&] { return midi->delivered().size() >= 3; }, 5000));
 
-    const auto started = juce::Time::getMillisecondCounter();
-    panel.getProtocol()->signalThreadShouldExit();
-    panel.getProtocol()->waitForThreadToExit (MainWindow::closeTimeoutMs);
-    EXPECT_FALSE (panel.getProtocol()->isThreadRunning());
-    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u);
+    expectTheCloseToEndTheUploadAtOnce();
 }
 
 TEST_F (InWindow, ClosingWhileTheMessageThreadIsBusyStillEndsTheThread)
 {
-    auto& panel = open ("--autoupdate --outputid 1");
+    open ("--autoupdate --outputid 1");
     ASSERT_TRUE (pumpUntil ([&] { return midi->delivered().size() >= 3; }, 5000));
 
     // Keep the message thread from its queue long enough for the upload thread to be left waiting
@@ -370,10 +377,6 @@ TEST_F (InWindow, ClosingWhileTheMessageThreadIsBusyStillEndsTheThread)
     juce::Thread::sleep (300);
     const auto sentBeforeClose = midi->delivered().size();
 
-    const auto started = juce::Time::getMillisecondCounter();
-    panel.getProtocol()->signalThreadShouldExit();
-    panel.getProtocol()->waitForThreadToExit (MainWindow::closeTimeoutMs);
-    EXPECT_FALSE (panel.getProtocol()->isThreadRunning());
-    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u);
+    expectTheCloseToEndTheUploadAtOnce();
     EXPECT_EQ (midi->delivered().size(), sentBeforeClose) << "a message was sent after the close";
 }

@@ -82,12 +82,16 @@ wait_for_messages() {
     done
 }
 
+# point_at WINDOW X Y: moves the pointer to window-relative coordinates.
+point_at() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove "$((X + $2))" "$((Y + $3))"
+}
+
 # click WINDOW X Y: a left click at window-relative coordinates.
 click() {
-    local x y
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    x=$((X + $2)); y=$((Y + $3))
-    xdotool mousemove "$x" "$y" click 1
+    point_at "$@"
+    xdotool click 1
 }
 
 # close_window WINDOW: closes the window as a user does, with its close button. The framework
@@ -99,8 +103,7 @@ click() {
 close_window() {
     local deadline=$((SECONDS + 4)) attempt
     xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    xdotool mousemove "$((X + CLOSE_X))" "$((Y + CLOSE_Y))"
+    point_at "$1" "$CLOSE_X" "$CLOSE_Y"
     until [ "$(pixel "$1" "$CLOSE_LIT_X" "$CLOSE_LIT_Y")" = "$CLOSE_LIT" ]; do
         if [ $SECONDS -ge $deadline ]; then
             for attempt in 1 2 3; do
