@@ -9,7 +9,7 @@ dismiss_box_then_expect_main() {
     box=$(wait_for_window "$1")
     [ -z "$(find_window '^Vantorel version')" ] || fail "the main window is shown before the box '$1'"
     screenshot "$box" "$2"
-    press_key "$box" Return
+    dismiss_box "$box"
     main=$(wait_for_window "^Vantorel version 1\.3\.02 - R376$")
     close_window "$main"
     expect_exit 7

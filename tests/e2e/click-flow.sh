@@ -3,24 +3,42 @@
 # it, and the pedal receives the whole image with the length-dependent pauses.
 source "$(dirname "$0")/lib.sh"
 
+# update_button_is red|green: the colour of the update button.
+update_button_is() {
+    local r g b
+    read -r r g b < <(pixel "$main" "$UPDATE_X" "$UPDATE_Y")
+    case $1 in
+        red) [ "$r" -gt $((g + 40)) ] ;;
+        green) [ "$g" -gt $((r + 40)) ] && [ "$g" -gt $((b + 40)) ] ;;
+    esac
+}
+
+# choose_the_device: opens the selector's menu (unless it is open) and clicks its last entry,
+# once the menu has had time to see the pointer over it.
+choose_the_device() {
+    local menu
+    shown "^menu$" || click "$main" "$SELECTOR_X" "$SELECTOR_Y"
+    within 5 shown "^menu$" || return 0
+    menu=$(find_window "^menu$")
+    eval "$(xdotool getwindowgeometry --shell "$menu")"
+    point_at "$menu" 60 $((HEIGHT - 15))
+    sleep 0.3
+    xdotool click 1
+}
+
+upload_started() {
+    [ "$(captured_messages)" -gt 0 ]
+}
+
 start_zentrix "Vantorel MIDI 1"
 main=$(wait_for_window "^Vantorel version 1\.3\.02 - R376$")
 screenshot "$main" main-window
+within 5 update_button_is red || fail "the update button is not red before a device is chosen ($(pixel "$main" "$UPDATE_X" "$UPDATE_Y"))"
 
-read -r r g b < <(pixel "$main" "$UPDATE_X" "$UPDATE_Y")
-[ "$r" -gt $((g + 40)) ] || fail "the update button is not red before a device is chosen ($r $g $b)"
-
-click "$main" "$SELECTOR_X" "$SELECTOR_Y"
-menu=$(wait_for_window "^menu$" 5)
-eval "$(xdotool getwindowgeometry --shell "$menu")"
-click "$menu" 60 $((HEIGHT - 15))    # the last entry: the device
-sleep 0.5
-
-read -r r g b < <(pixel "$main" "$UPDATE_X" "$UPDATE_Y")
-[ "$g" -gt $((r + 40)) ] && [ "$g" -gt $((b + 40)) ] || fail "the update button did not turn green ($r $g $b)"
+with_retries "choosing the device" update_button_is green -- choose_the_device
 screenshot "$main" main-window-connected
 
-click "$main" "$UPDATE_X" "$UPDATE_Y"
+with_retries "the update button" upload_started -- click "$main" "$UPDATE_X" "$UPDATE_Y"
 wait_for_messages 1031 120
 sleep 0.5
 screenshot "$main" main-window-completed

@@ -25,8 +25,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# fail MESSAGE: ends the test; a program still running leaves the stacks of its threads in the
+# output, which shows a hang for what it is.
 fail() {
     echo "FAIL: $*" >&2
+    if [ -n "$zpid" ] && kill -0 "$zpid" 2>/dev/null && command -v gdb >/dev/null; then
+        gdb -p "$zpid" -batch -ex "thread apply all bt" 2>&1 | grep -E "^(Thread|#)" >&2 || true
+    fi
     exit 1
 }
 
@@ -69,6 +74,47 @@ expect_exit() {
     [ "$code" -eq 0 ] || fail "the program ended with exit code $code"
 }
 
+# within SECONDS COMMAND...: true once COMMAND succeeds, false if it has not within SECONDS.
+within() {
+    local tries=$(($1 * 10))
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ $tries -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+# with_retries WHAT CHECK... -- ACTION...: runs ACTION until CHECK succeeds within 5 s of it, at
+# most five times. On a loaded machine the framework can miss a click or a key press, for
+# instance one that arrives while it handles a change of focus, or a click on a menu entry it has
+# not yet seen the pointer reach; a user would simply click again. Each retry is reported.
+with_retries() {
+    local what=$1 check=() attempt
+    shift
+    while [ "$1" != "--" ]; do
+        check+=("$1")
+        shift
+    done
+    shift
+    for attempt in 1 2 3 4 5; do
+        "$@"
+        within 5 "${check[@]}" && return 0
+        echo "$what had no effect (attempt $attempt)"
+    done
+    fail "$what had no effect in five attempts"
+}
+
+# shown NAME-REGEX: true while the program shows a window with that name.
+shown() {
+    [ -n "$(find_window "$1")" ]
+}
+
+# gone WINDOW: true once the window is no longer shown.
+gone() {
+    ! xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable"
+}
+
 # captured_messages: the number of messages delivered so far.
 captured_messages() {
     [ -f "$capture" ] && wc -l <"$capture" || echo 0
@@ -94,29 +140,31 @@ click() {
     xdotool click 1
 }
 
-# close_window WINDOW: closes the window as a user does, with its close button. The framework
-# enables the title-bar buttons only while it counts the window as active, and on a loaded machine
-# its view of the X focus can lag or stay wrong until the focus changes again (a click then only
-# activates the window). So: make the window active, point at the button and click once it lights
-# up under the pointer. If it never does, ask the window manager to close the window, which
-# reaches the same close handler, and ask again, as a user would, while the window stays open.
+# close_window WINDOW: closes the window as a user does, with its close button, and waits until it
+# is gone.
 close_window() {
-    local deadline=$((SECONDS + 4)) attempt
-    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+    with_retries "closing the window" gone "$1" -- press_close_button "$1"
+}
+
+# press_close_button WINDOW: the framework enables the title-bar buttons only while it counts the
+# window as active, and on a loaded machine its view of the X focus can lag or stay wrong until the
+# focus changes again (a click then only activates the window). So: make the window active, point
+# at the button and click once it lights up under the pointer. If it never does, ask the window
+# manager to close the window, which reaches the same close handler.
+press_close_button() {
+    ! gone "$1" || return 0
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
     point_at "$1" "$CLOSE_X" "$CLOSE_Y"
-    until [ "$(pixel "$1" "$CLOSE_LIT_X" "$CLOSE_LIT_Y")" = "$CLOSE_LIT" ]; do
-        if [ $SECONDS -ge $deadline ]; then
-            for attempt in 1 2 3; do
-                echo "the close button stayed disabled; closing through the window manager ($attempt)"
-                wmctrl -i -c "$1"
-                sleep 2
-                [ -n "$(find_window .)" ] || return 0
-            done
-            return 0
-        fi
-        sleep 0.1
-    done
-    xdotool click 1
+    if within 4 close_button_lit "$1"; then
+        xdotool click 1
+    else
+        echo "the close button stayed disabled; closing through the window manager"
+        wmctrl -i -c "$1"
+    fi
+}
+
+close_button_lit() {
+    [ "$(pixel "$1" "$CLOSE_LIT_X" "$CLOSE_LIT_Y")" = "$CLOSE_LIT" ]
 }
 
 # pixel WINDOW X Y: prints the red, green and blue of a pixel at window-relative coordinates.
@@ -132,10 +180,16 @@ screenshot() {
     import -window "$1" "$ZENTRIX_ARTEFACTS/$2.png"
 }
 
-# press_key WINDOW KEY: gives the window the focus and presses a key there.
+# press_key WINDOW KEY: gives the window the focus and presses a key there, unless it is gone.
 press_key() {
+    ! gone "$1" || return 0
     xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
     xdotool key --clearmodifiers "$2"
+}
+
+# dismiss_box BOX: presses Return in a message box until it is gone.
+dismiss_box() {
+    with_retries "Return in the box" gone "$1" -- press_key "$1" Return
 }
 
 check_capture() {

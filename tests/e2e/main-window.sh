@@ -3,6 +3,24 @@
 # of a loaded image file.
 source "$(dirname "$0")/lib.sh"
 
+# pointer_over_main: true while the main window is the one under the pointer (the window manager's
+# frame around it, as seen at the start).
+pointer_over_main() {
+    [ "$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')" = "$main_frame" ]
+}
+
+# press_help: the centred help window covers the Help button, so the main window comes first.
+press_help() {
+    xdotool windowactivate --sync "$main"
+    point_at "$main" "$HELP_X" "$HELP_Y"
+    within 3 pointer_over_main || echo "the main window did not come to the front"
+    xdotool click 1
+}
+
+help_hidden() {
+    ! shown "^Firmware Update Help$"
+}
+
 start_zentrix "Vantorel MIDI 1"
 main=$(wait_for_window "^Vantorel version 1\.3\.02 - R376$")
 eval "$(xdotool getwindowgeometry --shell "$main")"
@@ -15,17 +33,15 @@ sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$main")"
 [ "$WIDTH" -eq 650 ] && [ "$HEIGHT" -eq 400 ] || fail "dragging the border resized the window to ${WIDTH}x${HEIGHT}"
 
-[ -z "$(find_window '^Firmware Update Help$')" ] || fail "the help window is visible at start"
-click "$main" "$HELP_X" "$HELP_Y"
+! shown "^Firmware Update Help$" || fail "the help window is visible at start"
+point_at "$main" "$HELP_X" "$HELP_Y"
+main_frame=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
+with_retries "the help button" shown "^Firmware Update Help$" -- press_help
 help=$(wait_for_window "^Firmware Update Help$" 5)
 eval "$(xdotool getwindowgeometry --shell "$help")"
 [ "$WIDTH" -eq 550 ] && [ "$HEIGHT" -eq 400 ] || fail "the help window is ${WIDTH}x${HEIGHT}"
 screenshot "$help" help-window
-# The centred help window covers the Help button: bring the main window to the front first.
-xdotool windowactivate --sync "$main"
-click "$main" "$HELP_X" "$HELP_Y"
-sleep 0.5
-[ -z "$(find_window '^Firmware Update Help$')" ] || fail "the help button did not hide the help window"
+with_retries "the help button, a second time" help_hidden -- press_help
 
 close_window "$main"
 expect_exit 7

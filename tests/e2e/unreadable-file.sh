@@ -31,7 +31,7 @@ zpid=$!
 
 box=$(wait_for_window "^File .*/secret\.syx not used$")
 screenshot "$box" box-unreadable-file
-press_key "$box" Return
+dismiss_box "$box"
 main=$(wait_for_window "^Vantorel version 1\.3\.02 - R376$")
 close_window "$main"
 expect_exit 7
