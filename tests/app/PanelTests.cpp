@@ -235,6 +235,11 @@ protected:
         window = std::make_unique<MainWindow> (commandLine);
         window->centreWithSize (650, 400);
         window->setResizeLimits (650, 400, 650, 400);
+        return panelInWindow();
+    }
+
+    ContentComp& panelInWindow()
+    {
         return *dynamic_cast<ContentComp*> (window->getContentComponent());
     }
 
@@ -242,7 +247,7 @@ protected:
     // be gone well before the close wait, so the thread was never waited for in vain.
     void expectTheCloseToEndTheUploadAtOnce()
     {
-        auto* protocol = dynamic_cast<ContentComp*> (window->getContentComponent())->getProtocol();
+        auto* protocol = panelInWindow().getProtocol();
         const auto started = juce::Time::getMillisecondCounter();
         window->closeButtonPressed();
         EXPECT_FALSE (protocol->isThreadRunning());

@@ -26,10 +26,6 @@ choose_the_device() {
     xdotool click 1
 }
 
-upload_started() {
-    [ "$(captured_messages)" -gt 0 ]
-}
-
 start_zentrix "Vantorel MIDI 1"
 main=$(wait_for_window "^Vantorel version 1\.3\.02 - R376$")
 screenshot "$main" main-window
@@ -38,7 +34,7 @@ within 5 update_button_is red || fail "the update button is not red before a dev
 with_retries "choosing the device" update_button_is green -- choose_the_device
 screenshot "$main" main-window-connected
 
-with_retries "the update button" upload_started -- click "$main" "$UPDATE_X" "$UPDATE_Y"
+with_retries "the update button" messages_arrived 1 -- click "$main" "$UPDATE_X" "$UPDATE_Y"
 wait_for_messages 1031 120
 sleep 0.5
 screenshot "$main" main-window-completed

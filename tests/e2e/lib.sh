@@ -2,6 +2,7 @@
 # ALSA stand-in preloaded, driven with xdotool and checked with the capture checker.
 # CTest provides ZENTRIX, ZENTRIX_STANDIN, ZENTRIX_CHECK, ZENTRIX_IMAGE and ZENTRIX_ARTEFACTS.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/within.sh"
 
 : "${ZENTRIX:?}" "${ZENTRIX_STANDIN:?}" "${ZENTRIX_CHECK:?}" "${ZENTRIX_IMAGE:?}" "${ZENTRIX_ARTEFACTS:?}"
 
@@ -15,7 +16,7 @@ mkdir -p "$ZENTRIX_ARTEFACTS"
 readonly CONTENT_X=4 CONTENT_Y=30 PANEL_W=642
 
 cleanup() {
-    if [ -n "$zpid" ] && kill -0 "$zpid" 2>/dev/null; then
+    if [ -n "$zpid" ] && running; then
         kill "$zpid" 2>/dev/null || true
         wait "$zpid" 2>/dev/null || true
     fi
@@ -29,7 +30,7 @@ trap cleanup EXIT
 # output, which shows a hang for what it is.
 fail() {
     echo "FAIL: $*" >&2
-    if [ -n "$zpid" ] && kill -0 "$zpid" 2>/dev/null && command -v gdb >/dev/null; then
+    if [ -n "$zpid" ] && running && command -v gdb >/dev/null; then
         gdb -p "$zpid" -batch -ex "thread apply all bt" 2>&1 | grep -E "^(Thread|#)" >&2 || true
     fi
     exit 1
@@ -49,40 +50,39 @@ find_window() {
     xdotool search --all --onlyvisible --pid "$zpid" --name "$1" 2>/dev/null | head -n 1 || true
 }
 
+# shown NAME-REGEX: true while the program shows a window with that name.
+shown() {
+    [ -n "$(find_window "$1")" ]
+}
+
+running() {
+    kill -0 "$zpid" 2>/dev/null
+}
+
+ended() {
+    ! running
+}
+
+# shown_or_ended NAME-REGEX: true once the window is shown or the program has ended.
+shown_or_ended() {
+    shown "$1" || ended
+}
+
 # wait_for_window NAME-REGEX [SECONDS]: prints the window's id once it is visible.
 wait_for_window() {
-    local id="" deadline=$((SECONDS + ${2:-15}))
-    while [ -z "$id" ]; do
-        [ $SECONDS -lt $deadline ] || fail "no window named '$1' appeared"
-        kill -0 "$zpid" 2>/dev/null || fail "the program ended before showing '$1'"
-        sleep 0.1
-        id=$(find_window "$1")
-    done
+    within "${2:-15}" shown_or_ended "$1" || fail "no window named '$1' appeared"
+    running || fail "the program ended before showing '$1'"
     sleep 0.3   # let it paint
-    echo "$id"
+    find_window "$1"
 }
 
 # expect_exit SECONDS: waits for the program to end and fails unless it ends in time with code 0.
 expect_exit() {
-    local deadline=$((SECONDS + $1)) code=0
-    while kill -0 "$zpid" 2>/dev/null; do
-        [ $SECONDS -lt $deadline ] || fail "the program did not end within $1 s"
-        sleep 0.1
-    done
+    local code=0
+    within "$1" ended || fail "the program did not end within $1 s"
     wait "$zpid" || code=$?
     zpid=""
     [ "$code" -eq 0 ] || fail "the program ended with exit code $code"
-}
-
-# within SECONDS COMMAND...: true once COMMAND succeeds, false if it has not within SECONDS.
-within() {
-    local tries=$(($1 * 10))
-    shift
-    until "$@"; do
-        tries=$((tries - 1))
-        [ $tries -gt 0 ] || return 1
-        sleep 0.1
-    done
 }
 
 # with_retries WHAT CHECK... -- ACTION...: runs ACTION until CHECK succeeds within 5 s of it, at
@@ -105,11 +105,6 @@ with_retries() {
     fail "$what had no effect in five attempts"
 }
 
-# shown NAME-REGEX: true while the program shows a window with that name.
-shown() {
-    [ -n "$(find_window "$1")" ]
-}
-
 # gone WINDOW: true once the window is no longer shown.
 gone() {
     ! xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable"
@@ -120,12 +115,14 @@ captured_messages() {
     [ -f "$capture" ] && wc -l <"$capture" || echo 0
 }
 
+# messages_arrived COUNT: true once at least COUNT messages were delivered.
+messages_arrived() {
+    [ "$(captured_messages)" -ge "$1" ]
+}
+
+# wait_for_messages COUNT SECONDS
 wait_for_messages() {
-    local count=$1 deadline=$((SECONDS + $2))
-    while [ "$(captured_messages)" -lt "$count" ]; do
-        [ $SECONDS -lt $deadline ] || fail "only $(captured_messages) of $count messages arrived in $2 s"
-        sleep 0.2
-    done
+    within "$2" messages_arrived "$1" || fail "only $(captured_messages) of $1 messages arrived in $2 s"
 }
 
 # point_at WINDOW X Y: moves the pointer to window-relative coordinates.

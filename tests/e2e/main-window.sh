@@ -3,10 +3,13 @@
 # of a loaded image file.
 source "$(dirname "$0")/lib.sh"
 
-# pointer_over_main: true while the main window is the one under the pointer (the window manager's
-# frame around it, as seen at the start).
+# pointer_window: the top-level window under the pointer (the window manager's frame around it).
+pointer_window() {
+    xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p'
+}
+
 pointer_over_main() {
-    [ "$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')" = "$main_frame" ]
+    [ "$(pointer_window)" = "$main_frame" ]
 }
 
 # press_help: the centred help window covers the Help button, so the main window comes first.
@@ -35,7 +38,7 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 
 ! shown "^Firmware Update Help$" || fail "the help window is visible at start"
 point_at "$main" "$HELP_X" "$HELP_Y"
-main_frame=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
+main_frame=$(pointer_window)
 with_retries "the help button" shown "^Firmware Update Help$" -- press_help
 help=$(wait_for_window "^Firmware Update Help$" 5)
 eval "$(xdotool getwindowgeometry --shell "$help")"

@@ -11,7 +11,7 @@ timeout 10 "$ZENTRIX" || fail "the second launch ended with exit code $?"
 
 windows=$(xdotool search --onlyvisible --name "^Vantorel version" | wc -l)
 [ "$windows" -eq 1 ] || fail "$windows main windows are shown"
-kill -0 "$zpid" || fail "the first instance ended"
+running || fail "the first instance ended"
 
 close_window "$main"
 expect_exit 7

@@ -36,7 +36,8 @@ rm -rf "$work"
 mkdir -p "$work/initramfs"/{bin,modules,proc,sys,dev,host,rw,newroot} "$work/results" "$work/bin"
 cp /bin/busybox "$work/initramfs/bin/busybox"
 cp "$ZENTRIX" "$ZENTRIX_LIST_OUTPUTS" "$ZENTRIX_RAWMIDI_CAPTURE" \
-   "$ZENTRIX_SOURCE_DIR/tests/real-alsa/in-vm.sh" "$ZENTRIX_SOURCE_DIR/scripts/with-window-manager" "$work/bin/"
+   "$ZENTRIX_SOURCE_DIR/tests/real-alsa/in-vm.sh" "$ZENTRIX_SOURCE_DIR/scripts/with-window-manager" \
+   "$ZENTRIX_SOURCE_DIR/scripts/within.sh" "$work/bin/"
 
 # The modules and their dependencies, in load order.
 : >"$work/initramfs/modules.order"
