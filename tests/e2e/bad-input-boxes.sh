@@ -15,12 +15,13 @@ dismiss_box_then_expect_main() {
     expect_exit 7
 }
 
-start_zentrix "Vantorel MIDI 1" --file "$work/missing.syx"
-dismiss_box_then_expect_main "^File .*/missing\.syx not found$" box-missing-file
+# The boxes name the file as it was given: a Windows path under Wine.
+start_zentrix "Vantorel MIDI 1" --file "$(program_path "$work/missing.syx")"
+dismiss_box_then_expect_main "^File .*[/\\]missing\.syx not found$" box-missing-file
 
 printf '\xF0\x01\x02\xF7\x00' >"$work/trailing.syx"
-start_zentrix "Vantorel MIDI 1" --file "$work/trailing.syx"
-dismiss_box_then_expect_main "^File .*/trailing\.syx not used$" box-malformed-file
+start_zentrix "Vantorel MIDI 1" --file "$(program_path "$work/trailing.syx")"
+dismiss_box_then_expect_main "^File .*[/\\]trailing\.syx not used$" box-malformed-file
 
 # Unattended with no usable output: the warning, then a normal start, and nothing sent.
 start_zentrix "" --autoupdate

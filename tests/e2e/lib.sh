@@ -1,6 +1,7 @@
 # Shared steps of the end-to-end tests: the built program under the current X display, with the
 # ALSA stand-in preloaded, driven with xdotool and checked with the capture checker.
 # CTest provides ZENTRIX, ZENTRIX_STANDIN, ZENTRIX_CHECK, ZENTRIX_IMAGE and ZENTRIX_ARTEFACTS.
+# For the Windows program, ZENTRIX is tests/windows/run-under-wine and ZENTRIX_UNDER_WINE is 1.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/within.sh"
 
@@ -152,7 +153,9 @@ press_close_button() {
     ! gone "$1" || return 0
     xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
     point_at "$1" "$CLOSE_X" "$CLOSE_Y"
-    if within 4 close_button_lit "$1"; then
+    if [ "${ZENTRIX_UNDER_WINE:-0}" = 1 ]; then
+        xdotool click 1   # under Wine the button takes the click but never lights up under the pointer
+    elif within 4 close_button_lit "$1"; then
         xdotool click 1
     else
         echo "the close button stayed disabled; closing through the window manager"
@@ -187,6 +190,16 @@ press_key() {
 # dismiss_box BOX: presses Return in a message box until it is gone.
 dismiss_box() {
     with_retries "Return in the box" gone "$1" -- press_key "$1" Return
+}
+
+# program_path PATH: PATH as the program under test names it: under Wine, the Windows path of
+# the file (Wine's drive Z: is the root of the file system).
+program_path() {
+    if [ "${ZENTRIX_UNDER_WINE:-0}" = 1 ]; then
+        printf 'Z:%s\n' "${1//\//\\}"
+    else
+        printf '%s\n' "$1"
+    fi
 }
 
 check_capture() {

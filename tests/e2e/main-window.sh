@@ -51,7 +51,7 @@ expect_exit 7
 
 # A loaded file names the window after itself, with an empty version and no revision.
 printf '\xF0\x01\x02\xF7' >"$work/pedal.fw.syx"
-start_zentrix "Vantorel MIDI 1" --file "$work/pedal.fw.syx"
+start_zentrix "Vantorel MIDI 1" --file "$(program_path "$work/pedal.fw.syx")"
 main=$(wait_for_window "^pedal\.fw version $")
 close_window "$main"
 expect_exit 7

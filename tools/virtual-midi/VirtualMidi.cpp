@@ -181,7 +181,7 @@ namespace
     struct Port
     {
         std::string name;
-        unsigned int caps = 0;
+        unsigned int caps = 0, type = 0;
         int connectedClient = -1;   // the device this port talks to, or -1
     };
 }
@@ -201,7 +201,7 @@ struct _snd_seq
 
 struct _snd_seq_system_info   { int curClients; };
 struct _snd_seq_client_info   { int client; int numPorts; char name[64]; };
-struct _snd_seq_port_info     { int client; int port; unsigned int capability; char name[64]; };
+struct _snd_seq_port_info     { int client; int port; unsigned int capability, type; char name[64]; mutable snd_seq_addr_t addr; };
 
 struct snd_midi_event
 {
@@ -268,6 +268,13 @@ int snd_seq_system_info (snd_seq_t* seq, snd_seq_system_info_t* info)
 size_t snd_seq_client_info_sizeof()                            { return sizeof (_snd_seq_client_info); }
 int snd_seq_client_info_get_client (const snd_seq_client_info_t* info)    { return info->client; }
 int snd_seq_client_info_get_num_ports (const snd_seq_client_info_t* info) { return info->numPorts; }
+void snd_seq_client_info_set_client (snd_seq_client_info_t* info, int client) { info->client = client; }
+const char* snd_seq_client_info_get_name (snd_seq_client_info_t* info)    { return info->name; }
+
+snd_seq_client_type_t snd_seq_client_info_get_type (const snd_seq_client_info_t* info)
+{
+    return info->client == ownClient ? SND_SEQ_USER_CLIENT : SND_SEQ_KERNEL_CLIENT;
+}
 
 int snd_seq_query_next_client (snd_seq_t* seq, snd_seq_client_info_t* info)
 {
@@ -301,6 +308,13 @@ void snd_seq_port_info_set_port (snd_seq_port_info_t* info, int port)     { info
 int snd_seq_port_info_get_port (const snd_seq_port_info_t* info)          { return info->port; }
 unsigned int snd_seq_port_info_get_capability (const snd_seq_port_info_t* info) { return info->capability; }
 const char* snd_seq_port_info_get_name (const snd_seq_port_info_t* info)  { return info->name; }
+unsigned int snd_seq_port_info_get_type (const snd_seq_port_info_t* info) { return info->type; }
+
+const snd_seq_addr_t* snd_seq_port_info_get_addr (const snd_seq_port_info_t* info)
+{
+    info->addr = { (unsigned char) info->client, (unsigned char) info->port };
+    return &info->addr;
+}
 
 int snd_seq_query_next_port (snd_seq_t* seq, snd_seq_port_info_t* info)
 {
@@ -316,6 +330,7 @@ int snd_seq_query_next_port (snd_seq_t* seq, snd_seq_port_info_t* info)
         info->port = d->refusesToOpen ? (unstablePort++ % 200) : 0;
         info->capability = d->isOutput ? (SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE)
                                        : (SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ);
+        info->type = SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_HARDWARE | SND_SEQ_PORT_TYPE_PORT;
         std::snprintf (info->name, sizeof (info->name), "%s", d->name.c_str());
         return 0;
     }
@@ -330,6 +345,7 @@ int snd_seq_query_next_port (snd_seq_t* seq, snd_seq_port_info_t* info)
 
         info->port = next->first;
         info->capability = next->second.caps;
+        info->type = next->second.type;
         std::snprintf (info->name, sizeof (info->name), "%s", next->second.name.c_str());
         return 0;
     }
@@ -337,11 +353,11 @@ int snd_seq_query_next_port (snd_seq_t* seq, snd_seq_port_info_t* info)
     return -ENOENT;
 }
 
-int snd_seq_create_simple_port (snd_seq_t* seq, const char* name, unsigned int caps, unsigned int)
+int snd_seq_create_simple_port (snd_seq_t* seq, const char* name, unsigned int caps, unsigned int type)
 {
     const std::lock_guard<std::mutex> lock (seq->mutex);
     const int id = seq->nextPort++;
-    seq->ports[id] = Port { name != nullptr ? name : "", caps, -1 };
+    seq->ports[id] = Port { name != nullptr ? name : "", caps, type, -1 };
     return id;
 }
 
@@ -404,6 +420,18 @@ int snd_seq_connect_from (snd_seq_t* seq, int myPort, int srcClient, int srcPort
         [[maybe_unused]] const auto written = ::write (seq->wakeWrite, &wake, 1);
     }
 
+    return 0;
+}
+
+int snd_seq_disconnect_from (snd_seq_t* seq, int myPort, int srcClient, int)
+{
+    const std::lock_guard<std::mutex> lock (seq->mutex);
+    const auto port = seq->ports.find (myPort);
+
+    if (port == seq->ports.end() || port->second.connectedClient != srcClient)
+        return -ENOENT;
+
+    port->second.connectedClient = -1;
     return 0;
 }
 
@@ -514,6 +542,7 @@ void snd_midi_event_reset_encode (snd_midi_event_t* dev)
 }
 
 void snd_midi_event_reset_decode (snd_midi_event_t* dev)       { snd_midi_event_reset_encode (dev); }
+void snd_midi_event_init (snd_midi_event_t* dev)               { snd_midi_event_reset_encode (dev); }
 
 namespace
 {
@@ -599,6 +628,13 @@ long snd_midi_event_encode (snd_midi_event_t* dev, const unsigned char* buf, lon
     }
 
     return count;
+}
+
+int snd_midi_event_encode_byte (snd_midi_event_t* dev, int c, snd_seq_event_t* ev)
+{
+    const auto byte = (unsigned char) c;
+    snd_midi_event_encode (dev, &byte, 1, ev);
+    return ev->type != SND_SEQ_EVENT_NONE ? 1 : 0;
 }
 
 long snd_midi_event_decode (snd_midi_event_t*, unsigned char* buf, long count, const snd_seq_event_t* ev)
