@@ -48,7 +48,16 @@ start_zentrix() {
 
 # find_window NAME-REGEX: prints the id of the program's visible window with that name, if any.
 find_window() {
-    xdotool search --all --onlyvisible --pid "$zpid" --name "$1" 2>/dev/null | head -n 1 || true
+    local id size
+    for id in $(xdotool search --all --onlyvisible --pid "$zpid" --name "$1" 2>/dev/null || true); do
+        # The framework's drop shadows are windows of their own under Wine: nameless, a few
+        # pixels thick. They are never the window a test looks for.
+        size=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/^ *Geometry: //p')
+        if [ "${size%x*}" -gt 20 ] 2>/dev/null && [ "${size#*x}" -gt 20 ]; then
+            echo "$id"
+            return
+        fi
+    done
 }
 
 # shown NAME-REGEX: true while the program shows a window with that name.
@@ -154,7 +163,10 @@ press_close_button() {
     xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
     point_at "$1" "$CLOSE_X" "$CLOSE_Y"
     if [ "${ZENTRIX_UNDER_WINE:-0}" = 1 ]; then
-        xdotool click 1   # under Wine the button takes the click but never lights up under the pointer
+        # Under Wine the button never lights up under the pointer: click, and if the click only
+        # activated the window, close it through the window manager.
+        xdotool click 1
+        within 3 gone "$1" || { echo "the click did not close the window; closing through the window manager"; wmctrl -i -c "$1"; }
     elif within 4 close_button_lit "$1"; then
         xdotool click 1
     else
