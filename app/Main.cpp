@@ -51,7 +51,7 @@ namespace
     // winmm has listed a MIDI device through Wine's ALSA driver: the process end kills the
     // driver's notification thread while it waits inside the driver, and that kill faults. A
     // program that lists the MIDI outputs and returns from main shows it
-    // (tests/windows/WineMidiExit.c). So under Wine, and only there, the driver is given the
+    // (tests/windows/ListMidiOutputs.c). So under Wine, and only there, the driver is given the
     // release that winmm would give it at unload, and its thread ends by itself before the
     // process does. Windows never runs this.
     void endWineMidiDriver()

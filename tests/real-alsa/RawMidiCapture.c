@@ -1,17 +1,26 @@
 /* rawmidi-capture DEVICE FILE: copies every byte that comes out of a rawmidi node (the kernel's
    virtual MIDI device) into FILE until it is stopped with SIGTERM or SIGINT. The input buffer is
-   raised first: the kernel's 4 KiB default would cut a large SysEx event short. */
+   raised first: the kernel's 4 KiB default would cut a large SysEx event short. At the end it
+   says how long the bytes took to arrive, from the first read to the last. */
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <sound/asound.h>
 
 static volatile sig_atomic_t stopping = 0;
+
+static double nowMs (void)
+{
+    struct timespec t;
+    clock_gettime (CLOCK_MONOTONIC, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
 
 static void stop (int signal)
 {
@@ -63,6 +72,8 @@ int main (int argc, char** argv)
 
     fprintf (stderr, "rawmidi-capture: reading %s\n", argv[1]);
     unsigned char buffer[4096];
+    double firstMs = 0.0, lastMs = 0.0;
+    long long total = 0;
 
     while (! stopping)
     {
@@ -70,6 +81,12 @@ int main (int argc, char** argv)
 
         if (got > 0)
         {
+            lastMs = nowMs();
+
+            if (total == 0)
+                firstMs = lastMs;
+
+            total += got;
             fwrite (buffer, 1, (size_t) got, out);
             fflush (out);
         }
@@ -82,5 +99,6 @@ int main (int argc, char** argv)
 
     fclose (out);
     close (device);
+    fprintf (stderr, "rawmidi-capture: %lld bytes, from the first read to the last %.0f ms\n", total, lastMs - firstMs);
     return 0;
 }

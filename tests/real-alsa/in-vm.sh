@@ -14,22 +14,37 @@ through=$(grep -n "^Midi Through" /mnt/outputs.txt | head -n 1 | cut -d: -f1)
 [ -n "$virmidi" ] && [ -n "$through" ] || { say "the framework does not list VirMIDI 0-0 and Midi Through"; exit 1; }
 say "VirMIDI 0-0 is output $virmidi, Midi Through is output $through"
 
-# run_case NAME ARGS...: the program unattended, with the virtual device's output captured.
+# run_case NAME PROGRAM ARGS...: the program unattended, with the virtual device's output captured.
 run_case() {
     local name=$1 code=0
     shift
-    "$ZENTRIX_RAWMIDI_CAPTURE" /dev/snd/midiC0D0 "/mnt/$name.raw" &
+    "$ZENTRIX_RAWMIDI_CAPTURE" /dev/snd/midiC0D0 "/mnt/$name.raw" 2>"/mnt/$name.capture-log" &
     local capture=$!
     sleep 1
-    say "$name: Zentrix $*"
-    timeout 600 xvfb-run -a "$ZENTRIX_WITH_WINDOW_MANAGER" "$ZENTRIX" "$@" || code=$?
+    say "$name: $*"
+    timeout 900 xvfb-run -a "$ZENTRIX_WITH_WINDOW_MANAGER" "$@" || code=$?
     sleep 1
     kill "$capture"
     wait "$capture" || true
     echo "$code" >"/mnt/$name.code"
-    say "$name: exit code $code, $(stat -c %s "/mnt/$name.raw") bytes captured"
+    say "$name: exit code $code, $(tail -n 1 "/mnt/$name.capture-log")"
 }
 
-run_case builtin --autoupdate --outputid "$virmidi"
-run_case file --autoupdate --outputid "$virmidi" --file "$ZENTRIX_SMALL_IMAGE"
-run_case through --autoupdate --outputid "$through"
+run_case builtin "$ZENTRIX" --autoupdate --outputid "$virmidi"
+run_case file "$ZENTRIX" --autoupdate --outputid "$virmidi" --file "$ZENTRIX_SMALL_IMAGE"
+run_case through "$ZENTRIX" --autoupdate --outputid "$through"
+
+# The Windows program under Wine, whose winmm reaches the same sequencer through Wine's ALSA
+# driver and numbers the outputs its own way. The lister may end with Wine's crash at exit
+# (see ListMidiOutputs.c); its list is whole before that.
+if [ -n "${ZENTRIX_WINDOWS_EXE:-}" ]; then
+    say "Wine: $(/usr/lib/wine/wine64 --version)"
+    ZENTRIX_WINDOWS_EXE="$ZENTRIX_WINDOWS_LIST_OUTPUTS" timeout 300 "$ZENTRIX_RUN_UNDER_WINE" 2>/dev/null \
+        | tr -d '\r' | tee /mnt/wine-outputs.txt || true
+    wine_virmidi=$(grep -n "VirMIDI 0-0" /mnt/wine-outputs.txt | head -n 1 | cut -d: -f1)
+    [ -n "$wine_virmidi" ] || { say "winmm does not list VirMIDI 0-0 under Wine"; exit 1; }
+    say "under Wine, VirMIDI 0-0 is output $wine_virmidi"
+    run_case wine-builtin "$ZENTRIX_RUN_UNDER_WINE" --autoupdate --outputid "$wine_virmidi"
+    run_case wine-file "$ZENTRIX_RUN_UNDER_WINE" --autoupdate --outputid "$wine_virmidi" \
+        --file "Z:${ZENTRIX_SMALL_IMAGE//\//\\}"
+fi

@@ -4,8 +4,9 @@
 # host's root file system shared read-only over virtio-9p (a RAM overlay on top inside the VM)
 # and a tiny initramfs of busybox and the needed modules; inside, it loads snd-seq, snd-seq-dummy
 # ("Midi Through") and snd-virmidi, captures what comes out of the virtual device's rawmidi node
-# while the built program runs unattended, and powers off. The captures are judged here with the
-# capture checker. Every step has a time limit; a VM that cannot boot fails the test.
+# while the built program runs unattended, and powers off; the Windows program too, under Wine,
+# when ZENTRIX_WINDOWS_EXE names it. The captures are judged here with the capture checker.
+# Every step has a time limit; a VM that cannot boot fails the test.
 set -euo pipefail
 : "${ZENTRIX:?}" "${ZENTRIX_CHECK:?}" "${ZENTRIX_IMAGE:?}" "${ZENTRIX_LIST_OUTPUTS:?}" \
   "${ZENTRIX_RAWMIDI_CAPTURE:?}" "${ZENTRIX_SOURCE_DIR:?}"
@@ -81,18 +82,34 @@ INIT
 chmod +x "$work/initramfs/init"
 (cd "$work/initramfs" && find . | cpio -o -H newc --quiet | gzip -1 >"$work/initramfs.gz")
 
-# The script the VM runs, with the paths of this build.
 bin="$work/bin"
+head -c 329 "$ZENTRIX_IMAGE" >"$work/small.syx"   # the first three messages of the built-in image
+
+# The Windows program, its output lister and a Wine prefix made here (Wine's first start in a
+# prefix is slow, and slower still under emulation); the VM writes to it through its overlay.
+wine_cases=() wine_exports=()
+if [ -n "${ZENTRIX_WINDOWS_EXE:-}" ]; then
+    : "${ZENTRIX_WINDOWS_LIST_OUTPUTS:?}"
+    cp "$ZENTRIX_WINDOWS_EXE" "$ZENTRIX_WINDOWS_LIST_OUTPUTS" "$ZENTRIX_SOURCE_DIR/tests/windows/run-under-wine" "$bin/"
+    WINEPREFIX="$work/wine-prefix" bash "$ZENTRIX_SOURCE_DIR/tests/windows/make-wine-prefix.sh"
+    wine_exports=(
+        "export ZENTRIX_WINDOWS_EXE='$bin/$(basename "$ZENTRIX_WINDOWS_EXE")' WINEPREFIX='$work/wine-prefix'"
+        "export ZENTRIX_WINDOWS_LIST_OUTPUTS='$bin/$(basename "$ZENTRIX_WINDOWS_LIST_OUTPUTS")' ZENTRIX_RUN_UNDER_WINE='$bin/run-under-wine'")
+    wine_cases=(wine-builtin wine-file)
+fi
+
+# The script the VM runs, with the paths of this build.
 printf '%s\n' \
     "export ZENTRIX='$bin/$(basename "$ZENTRIX")' ZENTRIX_LIST_OUTPUTS='$bin/$(basename "$ZENTRIX_LIST_OUTPUTS")'" \
     "export ZENTRIX_RAWMIDI_CAPTURE='$bin/$(basename "$ZENTRIX_RAWMIDI_CAPTURE")'" \
     "export ZENTRIX_WITH_WINDOW_MANAGER='$bin/with-window-manager' ZENTRIX_SMALL_IMAGE='$work/small.syx'" \
+    "${wine_exports[@]}" \
     "exec bash '$bin/in-vm.sh'" >"$work/results/run.sh"
-head -c 329 "$ZENTRIX_IMAGE" >"$work/small.syx"   # the first three messages of the built-in image
 
 echo "booting $package under QEMU"
 boot_started=$SECONDS
-timeout 1200 qemu-system-x86_64 -machine q35,accel=tcg -cpu max -m 2048 -smp 2 \
+# SMAP off: QEMU 7.2's emulation faults on the user-mode return of Wine's system calls with it.
+timeout 1500 qemu-system-x86_64 -machine q35,accel=tcg -cpu max,-smap -m 2048 -smp 2 \
     -nographic -no-reboot -serial "file:$work/console.log" -monitor none \
     -kernel "$kernel_root/boot/vmlinuz-$version" -initrd "$work/initramfs.gz" \
     -append "console=ttyS0 panic=-1 quiet" \
@@ -111,7 +128,7 @@ sed 's/^/vm: /' "$results/vm.log"
 echo "figures: boot $(cat "$results/boot-seconds") s of guest uptime; VM run $((SECONDS - boot_started)) s; whole test $((SECONDS - started)) s"
 echo "outputs listed by the framework: $(paste -sd ',' "$results/outputs.txt")"
 
-for case in builtin file through; do
+for case in builtin file through "${wine_cases[@]}"; do
     [ "$(cat "$results/$case.code")" -eq 0 ] || fail "the $case run ended with exit code $(cat "$results/$case.code")"
 done
 
@@ -121,3 +138,19 @@ echo "file: $(stat -c %s "$results/file.raw") bytes captured of $(stat -c %s "$w
 "$ZENTRIX_CHECK" --raw --capture "$results/file.raw" --image "$work/small.syx"
 [ ! -s "$results/through.raw" ] || fail "$(stat -c %s "$results/through.raw") bytes reached the virtual device when Midi Through was chosen"
 echo "through: nothing reached the virtual device"
+
+# The pacing as the device saw it: the bytes' span against the mandated minimum of fast mode
+# (15 ms after each of the image's messages but the last).
+messages=$(tr -cd '\360' <"$ZENTRIX_IMAGE" | wc -c)
+for case in builtin "${wine_cases[@]}"; do
+    span=$(sed -n 's/.*from the first read to the last \([0-9]*\) ms$/\1/p' "$results/$case.capture-log")
+    echo "figures: $case: the image's bytes arrived over $span ms, $(awk -v s="$span" -v m="$messages" 'BEGIN { printf "%.3f", s / ((m - 1) * 15) }') times the mandated minimum"
+done
+
+if [ ${#wine_cases[@]} -gt 0 ]; then
+    echo "outputs listed by winmm under Wine: $(paste -sd ',' "$results/wine-outputs.txt")"
+    echo "wine-builtin: $(stat -c %s "$results/wine-builtin.raw") bytes captured of $(stat -c %s "$ZENTRIX_IMAGE")"
+    "$ZENTRIX_CHECK" --raw --capture "$results/wine-builtin.raw" --image "$ZENTRIX_IMAGE" --pedal
+    echo "wine-file: $(stat -c %s "$results/wine-file.raw") bytes captured of $(stat -c %s "$work/small.syx")"
+    "$ZENTRIX_CHECK" --raw --capture "$results/wine-file.raw" --image "$work/small.syx"
+fi

@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-deb=$("$ZENTRIX_SOURCE_DIR/scripts/package" "$ZENTRIX_BUILD_DIR")
+deb=$("$ZENTRIX_SOURCE_DIR/scripts/package-debian" "$ZENTRIX_BUILD_DIR")
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' >"$work/contents"

@@ -2,7 +2,7 @@
 # What only the Windows program meets, under Wine with the ALSA stand-in: --file as a Windows
 # path (a drive letter and backslashes, and relative to the working folder) for an unattended
 # update of a small image; and the end of a process that has listed MIDI devices, which Wine
-# 8.0 turns into a crash for a plain program (WineMidiExit.c) but not for Zentrix.
+# 8.0 turns into a crash for a plain program (ListMidiOutputs.c) but not for Zentrix.
 source "$(dirname "$0")/../e2e/lib.sh"
 
 # The first three messages of the built-in image.
@@ -21,10 +21,11 @@ unattended_file_update() {
 unattended_file_update "drive letter and backslashes" "$(program_path "$work/small.syx")"
 (cd "$work" && unattended_file_update "relative with a backslash" 'images\small.syx')
 
-# The reproduction of Wine's fault, beside the program: both list one MIDI device and end.
-x86_64-w64-mingw32-gcc -o "$work/wine-midi-exit.exe" "$(dirname "$0")/WineMidiExit.c" -lwinmm
+# The reproduction of Wine's fault, beside the program: both list the MIDI devices and end.
+: "${ZENTRIX_WINDOWS_LIST_OUTPUTS:?}"
 code=0
-ZENTRIX_VMIDI_OUTPUTS="Vantorel MIDI 1" LD_PRELOAD="$ZENTRIX_STANDIN" ZENTRIX_WINDOWS_EXE="$work/wine-midi-exit.exe" \
-    "$(dirname "$0")/run-under-wine" >/dev/null 2>&1 || code=$?
-echo "Wine's fault: a program that lists one MIDI output and returns 0 ended with exit code $code under this Wine"
+listed=$(ZENTRIX_VMIDI_OUTPUTS="Vantorel MIDI 1" LD_PRELOAD="$ZENTRIX_STANDIN" ZENTRIX_WINDOWS_EXE="$ZENTRIX_WINDOWS_LIST_OUTPUTS" \
+    "$(dirname "$0")/run-under-wine" 2>/dev/null) || code=$?
+[ "$(echo "$listed" | tr -d '\r')" = "Vantorel MIDI 1" ] || fail "winmm lists: $listed"
+echo "Wine's fault: a program that listed one MIDI output and returned 0 ended with exit code $code under this Wine"
 echo "PASS: the image named by Windows paths arrived whole; Zentrix ended with exit code 0 after listing MIDI devices"
