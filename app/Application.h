@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainWindow.h"
+#include "RepaintPump.h"
 
 // The application object: a single instance with one main window.
 class Application final : public juce::JUCEApplication
@@ -21,4 +22,8 @@ private:
     // The framework's light scheme for every window and message box: the dark default draws
     // white label text, unreadable on the light window background.
     std::unique_ptr<juce::LookAndFeel_V4> lookAndFeel;
+
+   #if JUCE_WINDOWS
+    std::unique_ptr<RepaintPump> repaintPump;   // before the first window, after the last
+   #endif
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A user's update by clicks only: choose the device, see the update button turn green, press
-# it, and the pedal receives the whole image with the length-dependent pauses.
+# it, and the pedal receives the whole image with the length-dependent pauses while the
+# progress bar fills.
 source "$(dirname "$0")/lib.sh"
 
 # update_button_is red|green: the colour of the update button.
@@ -11,6 +12,12 @@ update_button_is() {
         red) [ "$r" -gt $((g + 40)) ] ;;
         green) [ "$g" -gt $((r + 40)) ] && [ "$g" -gt $((b + 40)) ] ;;
     esac
+}
+
+# progress_bar_full: the right end of the progress bar is filled.
+readonly BAR_END_X=$((CONTENT_X + PANEL_W - 130))
+progress_bar_full() {
+    [ "$(pixel "$main" "$BAR_END_X" "$UPDATE_Y")" != "255 255 255" ]
 }
 
 # choose_the_device: opens the selector's menu (unless it is open) and clicks its last entry,
@@ -36,7 +43,8 @@ screenshot "$main" main-window-connected
 
 with_retries "the update button" messages_arrived 1 -- click "$main" "$UPDATE_X" "$UPDATE_Y"
 wait_for_messages 1031 120
-sleep 0.5
+# The bar is full once the last message is out: its right end is no longer the white background.
+within 5 progress_bar_full || fail "the progress bar does not show the completed update ($(pixel "$main" "$BAR_END_X" "$UPDATE_Y"))"
 screenshot "$main" main-window-completed
 check_capture --mode normal --pedal --device "Vantorel MIDI 1"
 

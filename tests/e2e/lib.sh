@@ -162,12 +162,7 @@ press_close_button() {
     ! gone "$1" || return 0
     xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
     point_at "$1" "$CLOSE_X" "$CLOSE_Y"
-    if [ "${ZENTRIX_UNDER_WINE:-0}" = 1 ]; then
-        # Under Wine the button never lights up under the pointer: click, and if the click only
-        # activated the window, close it through the window manager.
-        xdotool click 1
-        within 3 gone "$1" || { echo "the click did not close the window; closing through the window manager"; wmctrl -i -c "$1"; }
-    elif within 4 close_button_lit "$1"; then
+    if within 4 close_button_lit "$1"; then
         xdotool click 1
     else
         echo "the close button stayed disabled; closing through the window manager"

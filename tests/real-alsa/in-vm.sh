@@ -22,12 +22,13 @@ run_case() {
     local capture=$!
     sleep 1
     say "$name: $*"
-    timeout 900 xvfb-run -a "$ZENTRIX_WITH_WINDOW_MANAGER" "$@" || code=$?
+    timeout 900 xvfb-run -a "$ZENTRIX_WITH_WINDOW_MANAGER" "$@" >"/mnt/$name.log" 2>&1 || code=$?
     sleep 1
     kill "$capture"
     wait "$capture" || true
     echo "$code" >"/mnt/$name.code"
     say "$name: exit code $code, $(tail -n 1 "/mnt/$name.capture-log")"
+    [ "$code" -eq 0 ] || grep -v "^ALSA lib" "/mnt/$name.log" | tail -n 20
 }
 
 run_case builtin "$ZENTRIX" --autoupdate --outputid "$virmidi"
@@ -38,6 +39,14 @@ run_case through "$ZENTRIX" --autoupdate --outputid "$through"
 # driver and numbers the outputs its own way. The lister may end with Wine's crash at exit
 # (see ListMidiOutputs.c); its list is whole before that.
 if [ -n "${ZENTRIX_WINDOWS_EXE:-}" ]; then
+    # Wine reads an executable whose sections are not page-aligned in the file (MinGW's are not)
+    # with one unchecked pread per section, which the 9p share cuts short for a large one: the
+    # program would start with half its code. From the VM's own tmpfs the reads are whole.
+    mkdir -p /tmp/windows
+    cp "$ZENTRIX_WINDOWS_EXE" "$ZENTRIX_WINDOWS_LIST_OUTPUTS" /tmp/windows/
+    export ZENTRIX_WINDOWS_EXE="/tmp/windows/$(basename "$ZENTRIX_WINDOWS_EXE")"
+    ZENTRIX_WINDOWS_LIST_OUTPUTS="/tmp/windows/$(basename "$ZENTRIX_WINDOWS_LIST_OUTPUTS")"
+    export WINEDEBUG=err+all,fixme-all
     say "Wine: $(/usr/lib/wine/wine64 --version)"
     ZENTRIX_WINDOWS_EXE="$ZENTRIX_WINDOWS_LIST_OUTPUTS" timeout 300 "$ZENTRIX_RUN_UNDER_WINE" 2>/dev/null \
         | tr -d '\r' | tee /mnt/wine-outputs.txt || true

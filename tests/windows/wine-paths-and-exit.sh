@@ -7,19 +7,26 @@ source "$(dirname "$0")/../e2e/lib.sh"
 
 # The first three messages of the built-in image.
 head -c 329 "$ZENTRIX_IMAGE" >"$work/small.syx"
-mkdir -p "$work/images"
+mkdir -p "$work/images" "$work/my images"
 cp "$work/small.syx" "$work/images/small.syx"
+cp "$work/small.syx" "$work/my images/small.syx"
 
-# unattended_file_update NAME PATH: the small image, named by PATH, reaches the device whole.
+# unattended_file_update NAME PATH...: the small image, named by PATH, reaches the device whole.
 unattended_file_update() {
+    local name=$1
+    shift
     rm -f "$capture"
-    start_zentrix "Vantorel MIDI 1" --autoupdate --outputid 1 --file "$2"
+    start_zentrix "Vantorel MIDI 1" --autoupdate --outputid 1 --file "$@"
     expect_exit 60
-    "$ZENTRIX_CHECK" --capture "$capture" --image "$work/small.syx" --mode normal || fail "$1: the capture is not the image"
+    "$ZENTRIX_CHECK" --capture "$capture" --image "$work/small.syx" --mode normal || fail "$name: the capture is not the image"
 }
 
 unattended_file_update "drive letter and backslashes" "$(program_path "$work/small.syx")"
 (cd "$work" && unattended_file_update "relative with a backslash" 'images\small.syx')
+# A folder name with a blank, typed without quotation marks at a Windows prompt: everything
+# after --file is the path. (Wine quotes an argument holding a blank; two arguments are not.)
+my_images=$(program_path "$work/my images")
+unattended_file_update "a blank in the path" "${my_images% *}" "images\small.syx"
 
 # The reproduction of Wine's fault, beside the program: both list the MIDI devices and end.
 : "${ZENTRIX_WINDOWS_LIST_OUTPUTS:?}"
