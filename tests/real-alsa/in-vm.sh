@@ -48,8 +48,10 @@ if [ -n "${ZENTRIX_WINDOWS_EXE:-}" ]; then
     ZENTRIX_WINDOWS_LIST_OUTPUTS="/tmp/windows/$(basename "$ZENTRIX_WINDOWS_LIST_OUTPUTS")"
     export WINEDEBUG=err+all,fixme-all
     say "Wine: $(/usr/lib/wine/wine64 --version)"
-    ZENTRIX_WINDOWS_EXE="$ZENTRIX_WINDOWS_LIST_OUTPUTS" timeout 300 "$ZENTRIX_RUN_UNDER_WINE" 2>/dev/null \
-        | tr -d '\r' | tee /mnt/wine-outputs.txt || true
+    lister=0
+    { ZENTRIX_WINDOWS_EXE="$ZENTRIX_WINDOWS_LIST_OUTPUTS" timeout 300 "$ZENTRIX_RUN_UNDER_WINE" >/tmp/wine-outputs.txt || lister=$?; } 2>/dev/null
+    tr -d '\r' </tmp/wine-outputs.txt | tee /mnt/wine-outputs.txt
+    say "the lister ended with exit code $lister (139: Wine's fault at exit)"
     wine_virmidi=$(grep -n "VirMIDI 0-0" /mnt/wine-outputs.txt | head -n 1 | cut -d: -f1)
     [ -n "$wine_virmidi" ] || { say "winmm does not list VirMIDI 0-0 under Wine"; exit 1; }
     say "under Wine, VirMIDI 0-0 is output $wine_virmidi"
