@@ -31,6 +31,7 @@ ContentComp::ContentComp (juce::String commandLine)
 
     addAndMakeVisible (interfaceComp);
     protocol->addChangeListener (this);
+    protocol->onRunEnded = [this] (ProtocolBaseClass::Outcome outcome)  { runEnded (outcome); };
     interfaceComp->addChangeListener (this);
 
     descriptionLabel = new juce::Label ({}, "This software updater will update your " + firmware->getProductName()
@@ -114,6 +115,7 @@ void ContentComp::buttonClicked (juce::Button* button)
         if (interfaceComp->isConnected())
         {
             progressValue = 0.0;
+            uploadUnderWay = true;
             protocol->startUpdate();
             updateButton->setEnabled (false);
         }
@@ -133,8 +135,9 @@ void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source == interfaceComp)
     {
-        // While an upload runs the upload thread also disables the selector before each message.
-        const bool idle = progressValue == 0.0 || progressValue == 1.0;
+        // While an upload runs the upload thread also disables the selector before each message;
+        // the flip below is intended. A run that ended early leaves the selector to the user.
+        const bool idle = progressValue == 0.0 || progressValue == 1.0 || ! uploadUnderWay;
         interfaceComp->setEnabled (idle || ! interfaceComp->isEnabled());
         showConnectionState();
     }
@@ -155,6 +158,28 @@ void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
     }
 
     repaint();
+}
+
+void ContentComp::runEnded (ProtocolBaseClass::Outcome outcome)
+{
+    uploadUnderWay = false;
+    interfaceComp->setEnabled (true);
+    showConnectionState();
+
+    // An unattended run waits for nobody: it ends, and its exit code tells how it went.
+    if (autoUpdate)
+    {
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+        {
+            app->setApplicationReturnValue (outcome == ProtocolBaseClass::Outcome::completed ? 0 : 1);
+            app->systemRequestedQuit();
+        }
+
+        return;
+    }
+
+    if (outcome == ProtocolBaseClass::Outcome::outputLost)
+        juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon, outputLostTitle, outputLostMessage);
 }
 
 void ContentComp::showConnectionState()

@@ -32,11 +32,20 @@ public:
     // " - R" and the revision, or nothing for revision 0: shared by the description and the title.
     static juce::String revisionSuffix (const FirmwareClass& record);
 
+    // The box that tells a window session its device went away during an update.
+    static constexpr const char* outputLostTitle = "Update failed";
+    static constexpr const char* outputLostMessage =
+        "The update did not complete: the output device was disconnected. The pedal may hold only part of the firmware.\n\n"
+        "Reconnect the pedal, bring it into update mode again, restart Zentrix and update again.";
+
     static juce::Colour connectedColour()     { return juce::Colours::green.brighter (0.99f); }
     static juce::Colour disconnectedColour()  { return juce::Colours::red.brighter (0.99f); }
 
 private:
     void showConnectionState();
+
+    // Message thread: the upload's run is over; tells the user, or ends an unattended run.
+    void runEnded (ProtocolBaseClass::Outcome outcome);
 
     std::unique_ptr<ProtocolBaseClass> protocol;
     std::unique_ptr<VantorelHelpWindowClass> helpWindow;
@@ -45,6 +54,7 @@ private:
     juce::ProgressBar* progressBar = nullptr;             // child component
     juce::Label* progressLabel = nullptr;                 // child component, attached above the bar
     double progressValue = 0.0;                           // shown by progressBar
+    bool uploadUnderWay = false;                          // from the update click to the run's outcome
     juce::TextButton* helpButton = nullptr;               // child component
     juce::Label* descriptionLabel = nullptr;              // child component
     juce::Label* step1Label = nullptr;                    // child component

@@ -26,4 +26,12 @@ public:
     // at construction, n + 1 is "(Disconnected)". The port is opened or closed before returning.
     virtual void selectOutput (int id) = 0;
     virtual void selectInput (int id) = 0;
+
+    // True while the device behind the open output port is still in the system's device list;
+    // false when no output port is open. Asks the system: message thread only.
+    virtual bool outputDeviceIsListed() = 0;
+
+    // Closes the output port and shows "(Disconnected)", as the user's own choice of it would.
+    // Message thread, or a thread that holds the message-thread lock.
+    virtual void disconnectOutput() = 0;
 };

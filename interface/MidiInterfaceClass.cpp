@@ -31,14 +31,14 @@ MidiInterfaceClass::~MidiInterfaceClass()
     deleteAllChildren();
     midiInput.reset();
 
-    const juce::ScopedLock sl (outputLock);
-    midiOutput.reset();
+    openOutput (0);   // closes the port
 }
 
 void MidiInterfaceClass::openOutput (int id)
 {
     const juce::ScopedLock sl (outputLock);
     midiOutput.reset();
+    midiOutputIdentifier.clear();
 
     if (id >= 1 && id <= numOutputDevices)
     {
@@ -46,6 +46,9 @@ void MidiInterfaceClass::openOutput (int id)
 
         if (id - 1 < devices.size())
             midiOutput = juce::MidiOutput::openDevice (devices[id - 1].identifier);
+
+        if (midiOutput != nullptr)
+            midiOutputIdentifier = devices[id - 1].identifier;
     }
 }
 
@@ -78,11 +81,7 @@ void MidiInterfaceClass::comboBoxChanged (juce::ComboBox* box)
         }
         else if (id == numOutputDevices + 1)
         {
-            {
-                const juce::ScopedLock sl (outputLock);
-                midiOutput.reset();
-            }
-
+            openOutput (id);   // closes the port
             sendChangeMessage();
         }
     }
@@ -111,6 +110,25 @@ void MidiInterfaceClass::selectOutput (int id)
     outputSelector->setSelectedId (id);
     sendChangeMessage();
     openOutput (id);
+}
+
+void MidiInterfaceClass::disconnectOutput()
+{
+    outputSelector->setSelectedId (numOutputDevices + 1, juce::dontSendNotification);
+    openOutput (numOutputDevices + 1);
+    sendChangeMessage();
+}
+
+bool MidiInterfaceClass::outputDeviceIsListed()
+{
+    if (midiOutput == nullptr)
+        return false;
+
+    for (const auto& device : juce::MidiOutput::getAvailableDevices())
+        if (device.identifier == midiOutputIdentifier)
+            return true;
+
+    return false;
 }
 
 void MidiInterfaceClass::selectInput (int id)

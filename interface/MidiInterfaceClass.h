@@ -29,6 +29,8 @@ public:
     int getPreferredHeight() override;
     void selectOutput (int id) override;
     void selectInput (int id) override;
+    bool outputDeviceIsListed() override;
+    void disconnectOutput() override;
 
     void comboBoxChanged (juce::ComboBox* box) override;
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
@@ -43,6 +45,7 @@ protected:
     bool outputEnabled = true;
     juce::StringArray outputDeviceNames;
     std::unique_ptr<juce::MidiOutput> midiOutput;
+    juce::String midiOutputIdentifier;          // of the open port, or empty; message thread
     juce::StringArray inputDeviceNames;
     std::unique_ptr<juce::MidiInput> midiInput;
     juce::ComboBox* outputSelector = nullptr;

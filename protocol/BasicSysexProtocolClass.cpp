@@ -2,8 +2,6 @@
 
 #include "SysexScan.h"
 
-#include <app/AutoUpdate.h>
-
 #include <firmware/FirmwareImageCheck.h>
 
 #include <juce_events/juce_events.h>
@@ -40,6 +38,8 @@ void BasicSysexProtocolClass::startUpdate()
         setProgress (0.0);
     }
 
+    // A device that went away since it was chosen is found here, before the first message.
+    outputWatcher.start();
     startThread (juce::Thread::Priority::normal);
 }
 
@@ -49,7 +49,7 @@ void BasicSysexProtocolClass::run()
     if (firmware->length > (juce::int64) std::numeric_limits<juce::uint32>::max()
         || findFirmwareImageFault (firmware->data, firmware->length))
     {
-        fail ("Update failed: invalid firmware image");
+        fail ("Update failed: invalid firmware image", Outcome::failed);
         return;
     }
 
@@ -78,11 +78,18 @@ void BasicSysexProtocolClass::run()
         // The image check guarantees a 0xF0 here and a 0xF7 before the end.
         const auto count = scanSysexMessage (cursor, end);
 
+        // The verdict is an atomic read: the looks at the device list stay on the message thread.
+        if (outputWatcher.deviceWasLost())
+        {
+            fail (disconnectedStatus, Outcome::outputLost);
+            return;
+        }
+
         sendTime = juce::Time::getMillisecondCounter();
 
         if (deviceInterface->send (messageStart, (int) count) < 0)
         {
-            fail ("Update failed: the output device was disconnected");
+            fail (disconnectedStatus, Outcome::outputLost);
             return;
         }
 
@@ -108,15 +115,25 @@ void BasicSysexProtocolClass::run()
     cursor = firmware->data;
 
     if (setInterfaceEnabled (true))
-        requestQuitIfUnattended();
+        reportOutcome (Outcome::completed);
 }
 
-void BasicSysexProtocolClass::fail (const juce::String& reason)
+void BasicSysexProtocolClass::fail (const juce::String& reason, Outcome why)
 {
     setStatus (reason);
 
-    if (setInterfaceEnabled (true))
-        requestQuitIfUnattended();
+    // No further message goes out: a lost device's port is closed, and the selector shows
+    // "(Disconnected)" as after the user's own choice of it.
+    const MessageThreadLock::Scoped lock (interfaceLock, this);
+
+    if (! lock.lockWasGained())
+        return;
+
+    if (why == Outcome::outputLost)
+        deviceInterface->disconnectOutput();
+
+    deviceInterface->setEnabled (true);
+    reportOutcome (why);
 }
 
 bool BasicSysexProtocolClass::setInterfaceEnabled (bool shouldBeEnabled)
@@ -130,13 +147,4 @@ bool BasicSysexProtocolClass::setInterfaceEnabled (bool shouldBeEnabled)
 
     deviceInterface->setEnabled (shouldBeEnabled);
     return true;
-}
-
-void BasicSysexProtocolClass::requestQuitIfUnattended()
-{
-    if (! autoUpdate)
-        return;
-
-    if (auto* app = juce::JUCEApplicationBase::getInstance())
-        app->systemRequestedQuit();
 }

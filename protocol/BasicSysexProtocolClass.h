@@ -21,12 +21,13 @@ public:
         return fastMode ? 15u : count / 3u + 10u;
     }
 
+    static constexpr const char* disconnectedStatus = "Update failed: the output device was disconnected";
+
 private:
-    // Ends a run that cannot go on: tells why, gives the port selector back, and lets an
-    // unattended run quit rather than wait for ever.
-    void fail (const juce::String& reason);
+    // Ends a run that cannot go on: tells why, gives the port selector back and reports the
+    // outcome, so that an unattended run ends rather than waits for ever.
+    void fail (const juce::String& reason, Outcome why);
     bool setInterfaceEnabled (bool shouldBeEnabled);
-    void requestQuitIfUnattended();
 
     double exactProgress = 0.0;            // guarded by progressLock
     const juce::uint8* cursor = nullptr;

@@ -3,21 +3,39 @@
 ProtocolBaseClass::ProtocolBaseClass (InterfaceBaseClass* deviceInterfaceToUse, FirmwareClass* firmwareToUse)
     : juce::Thread ("Protocol Thread"),
       deviceInterface (deviceInterfaceToUse),
-      firmware (firmwareToUse)
+      firmware (firmwareToUse),
+      outputWatcher (*deviceInterfaceToUse)
 {
 }
 
-ProtocolBaseClass::~ProtocolBaseClass() = default;
+ProtocolBaseClass::~ProtocolBaseClass()
+{
+    cancelPendingUpdate();
+}
 
 void ProtocolBaseClass::startUpdate()
 {
     if (! isThreadRunning())
     {
         setProgress (0.0);
+        outputWatcher.start();
         startThread (juce::Thread::Priority::low);
     }
     else if (getProgress() == 1.0)
     {
         setProgress (0.0);
     }
+}
+
+void ProtocolBaseClass::reportOutcome (Outcome runOutcome)
+{
+    outputWatcher.stop();
+    outcome.store (runOutcome);
+    triggerAsyncUpdate();
+}
+
+void ProtocolBaseClass::handleAsyncUpdate()
+{
+    if (onRunEnded != nullptr)
+        onRunEnded (outcome.load());
 }

@@ -12,7 +12,8 @@
 // A device interface that records every message handed to send(), with steady-clock time stamps
 // at the start and the end of each send. A send can be made to take a given time, and the
 // connection state is whatever the test sets; like the MIDI interface, a send while not
-// connected delivers nothing and returns -1.
+// connected delivers nothing and returns -1. The device is listed by the system while
+// connected and listed; disconnectOutput() closes the connection as the MIDI interface does.
 class RecordingInterface final : public InterfaceBaseClass
 {
 public:
@@ -26,6 +27,8 @@ public:
     };
 
     std::atomic<bool> connected { true };
+    std::atomic<bool> listed { true };
+    std::atomic<int> disconnects { 0 };
     std::atomic<int> sendDurationMs { 0 };
 
     // Runs on the sending thread at the start of each send, before it is recorded.
@@ -60,6 +63,15 @@ public:
     int getPreferredHeight() override  { return 50; }
     void selectOutput (int) override   {}
     void selectInput (int) override    {}
+
+    bool outputDeviceIsListed() override  { return connected && listed; }
+
+    void disconnectOutput() override
+    {
+        connected = false;
+        ++disconnects;
+        sendChangeMessage();
+    }
 
     std::vector<Sent> getSent() const
     {

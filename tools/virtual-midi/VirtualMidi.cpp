@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -97,6 +98,27 @@ namespace
         return m;
     }
 
+    // Unplugged devices are gone for every client of the process, as a device is the same for all.
+    struct Unplugs
+    {
+        std::mutex mutex;
+        std::map<std::string, long long> received;   // bytes delivered to each output device
+        std::set<std::string> gone;
+    };
+
+    Unplugs& unplugs()
+    {
+        static Unplugs u;
+        return u;
+    }
+
+    bool isUnplugged (const Device& device)
+    {
+        auto& u = unplugs();
+        const std::lock_guard<std::mutex> lock (u.mutex);
+        return u.gone.count (device.name) != 0;
+    }
+
     // The configuration, read from the environment each time a client opens the sequencer, so a
     // test can change it between two device listings.
     struct Config
@@ -105,6 +127,7 @@ namespace
         double bytesPerSecond = 0.0;
         std::string capturePath;
         std::vector<unsigned char> inputBytes;
+        long long unplugAfterBytes = -1;   // never
 
         Config()
         {
@@ -133,15 +156,32 @@ namespace
                 capturePath = capture;
 
             inputBytes = parseHex (std::getenv ("ZENTRIX_VMIDI_INPUT_BYTES"));
+
+            if (const char* after = std::getenv ("ZENTRIX_VMIDI_UNPLUG_AFTER_BYTES"); after != nullptr && *after != '\0')
+                unplugAfterBytes = std::atoll (after);
         }
 
+        // A device that is still plugged in, by its client number.
         const Device* deviceForClient (int client) const
         {
             for (const auto& d : devices)
                 if (d.client == client)
-                    return &d;
+                    return isUnplugged (d) ? nullptr : &d;
 
             return nullptr;
+        }
+
+        // Counts what an output device received; once it has had its share, it is unplugged.
+        void countDelivered (const Device& device, size_t length) const
+        {
+            if (unplugAfterBytes < 0)
+                return;
+
+            auto& u = unplugs();
+            const std::lock_guard<std::mutex> lock (u.mutex);
+
+            if ((u.received[device.name] += (long long) length) >= unplugAfterBytes)
+                u.gone.insert (device.name);
         }
 
         // One line per delivered message: start ns, end ns, device, length, bytes in hex.
@@ -260,8 +300,12 @@ int snd_seq_system_info_get_cur_clients (const snd_seq_system_info_t* info) { re
 
 int snd_seq_system_info (snd_seq_t* seq, snd_seq_system_info_t* info)
 {
-    // The device clients and this program's own client.
-    info->curClients = (int) seq->config.devices.size() + 1;
+    // The device clients still plugged in and this program's own client.
+    info->curClients = 1;
+
+    for (const auto& d : seq->config.devices)
+        info->curClients += isUnplugged (d) ? 0 : 1;
+
     return 0;
 }
 
@@ -280,7 +324,7 @@ int snd_seq_query_next_client (snd_seq_t* seq, snd_seq_client_info_t* info)
 {
     for (const auto& d : seq->config.devices)
     {
-        if (d.client > info->client)
+        if (d.client > info->client && ! isUnplugged (d))
         {
             info->client = d.client;
             info->numPorts = 1;
@@ -474,8 +518,13 @@ int snd_seq_event_output_direct (snd_seq_t* seq, snd_seq_event_t* ev)
     if (const auto bps = seq->config.bytesPerSecond; bps > 0)
         std::this_thread::sleep_until (started + std::chrono::nanoseconds ((long long) (1.0e9 * (double) length / bps)));
 
+    // A send to an unplugged device goes nowhere and succeeds, as ALSA's does once a port has
+    // lost its subscribers.
     if (const auto* d = seq->config.deviceForClient (destClient))
+    {
         seq->config.record (*d, bytes, length, started, Clock::now());
+        seq->config.countDelivered (*d, length);
+    }
 
     return (int) length;
 }
