@@ -2,6 +2,8 @@
 #include <app/ContentComp.h>
 #include <app/MainWindow.h>
 #include <firmware/BuiltInFirmwareClass.h>
+#include <protocol/BasicSysexProtocolClass.h>
+#include <support/CaseName.h>
 #include <support/ImageBytes.h>
 #include <support/MessagePump.h>
 #include <support/ModalBoxCatcher.h>
@@ -26,6 +28,15 @@ struct ContentCompInspector
     juce::Label& step2Label()             { return *panel.step2Label; }
     VantorelHelpWindowClass& helpWindow() { return *panel.helpWindow; }
     double progressValue() const          { return panel.progressValue; }
+
+    juce::ComboBox& outputSelector()
+    {
+        for (auto* child : panel.interfaceComp->getChildren())
+            if (auto* selector = dynamic_cast<juce::ComboBox*> (child))
+                return *selector;
+
+        throw std::logic_error ("the interface has no selector");
+    }
 
     ContentComp& panel;
 };
@@ -188,6 +199,77 @@ TEST_F (Panel, AutoUpdateWithALoadedFileUsesTheLengthDependentPause)
     EXPECT_GE ((double) (start1 - start0) / 1.0e6, 302.0 / 3 + 10 - 1);   // not the 15 ms of fast mode
     EXPECT_EQ (panel.getProtocol()->getStatus(), "Update completed");
 }
+
+// The pedal unplugged (the stand-in's device vanishes from every listing once it has received a
+// given number of bytes): the update ends as failed, the port is closed and the selector and the
+// button show it; a window session tells the user in a box, an unattended one tells nobody.
+struct PedalUnplugged
+{
+    const char* name;
+    const char* unplugAfterBytes;   // "0": gone between the choice of the device and the update
+    const char* commandLine;
+};
+
+class PanelLosingItsDevice : public Panel, public testing::WithParamInterface<PedalUnplugged> {};
+
+TEST_P (PanelLosingItsDevice, EndsTheUpdateAsFailedAndClosesThePort)
+{
+    const auto row = GetParam();
+    midi = std::make_unique<VirtualMidiSetup> (VirtualMidiSetup::Config { "Pedal", "", "", "", "", row.unplugAfterBytes });
+    ModalBoxCatcher boxes;
+    ContentComp panel (row.commandLine);
+    ContentCompInspector p (panel);
+    const bool unattended = autoUpdate;
+
+    std::vector<juce::String> statuses;
+    ChangeCounter changes (*panel.getProtocol());
+    changes.onChange = [&] { statuses.push_back (panel.getProtocol()->getStatus()); };
+
+    if (! unattended)
+    {
+        p.outputSelector().setSelectedId (1, juce::sendNotificationSync);   // the user's one choice opens the port once
+        pumpFor (50);
+        panel.buttonClicked (&p.updateButton());
+    }
+
+    const auto failed = "Update progress: " + juce::String (BasicSysexProtocolClass::disconnectedStatus);
+    ASSERT_TRUE (pumpUntil ([&] { return p.progressLabel().getText() == failed; }, 20000));
+    pumpFor (400);   // the box, if any, and the last change messages
+
+    if (unattended)
+    {
+        EXPECT_TRUE (boxes.boxes().empty()) << "an unattended run waits for nobody";
+    }
+    else
+    {
+        ASSERT_EQ (boxes.boxes().size(), 1u);
+        EXPECT_EQ (boxes.boxes()[0].title, ContentComp::outputLostTitle);
+        EXPECT_EQ (boxes.boxes()[0].message, ContentComp::outputLostMessage);
+        EXPECT_EQ (boxes.boxes()[0].icon, juce::MessageBoxIconType::WarningIcon);
+    }
+
+    EXPECT_FALSE (p.interface().isConnected()) << "the port is closed";
+    EXPECT_TRUE (p.interface().isEnabled()) << "the user gets the selector back";
+    EXPECT_EQ (p.outputSelector().getText(), "(Disconnected)");
+    EXPECT_FALSE (p.updateButton().isEnabled());
+    EXPECT_EQ (buttonColour (p.updateButton()), red);
+    EXPECT_EQ (std::count (statuses.begin(), statuses.end(), "Update completed"), 0);
+
+    const auto image = ImageBytes::split (panel.getFirmware()->data, (size_t) panel.getFirmware()->length);
+    const auto delivered = midi->delivered();
+    ASSERT_LT (delivered.size(), image.size());
+
+    for (size_t i = 0; i < delivered.size(); ++i)
+        ASSERT_EQ (delivered[i].bytes, image[i]) << "message " << i + 1;
+
+    EXPECT_TRUE (juce::String (row.unplugAfterBytes) != "0" || delivered.empty()) << "gone before the first message";
+}
+
+INSTANTIATE_TEST_SUITE_P (Unplugs, PanelLosingItsDevice, testing::Values (
+    PedalUnplugged { "DuringTheUpdate",           "3000", "" },
+    PedalUnplugged { "BeforeTheFirstMessage",     "0",    "" },
+    PedalUnplugged { "DuringAnUnattendedUpdate",  "3000", "--autoupdate --outputid 1" }),
+    CaseName());
 
 TEST_F (Panel, AMissingFileKeepsTheBuiltInImage)
 {

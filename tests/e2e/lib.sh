@@ -86,13 +86,14 @@ wait_for_window() {
     find_window "$1"
 }
 
-# expect_exit SECONDS: waits for the program to end and fails unless it ends in time with code 0.
+# expect_exit SECONDS [CODE]: waits for the program to end and fails unless it ends in time with
+# that exit code (0 if not given).
 expect_exit() {
     local code=0
     within "$1" ended || fail "the program did not end within $1 s"
     wait "$zpid" || code=$?
     zpid=""
-    [ "$code" -eq 0 ] || fail "the program ended with exit code $code"
+    [ "$code" -eq "${2:-0}" ] || fail "the program ended with exit code $code, not ${2:-0}"
 }
 
 # with_retries WHAT CHECK... -- ACTION...: runs ACTION until CHECK succeeds within 5 s of it, at
@@ -207,6 +208,35 @@ program_path() {
     else
         printf '%s\n' "$1"
     fi
+}
+
+# update_button_is WINDOW red|green: the colour of the update button.
+update_button_is() {
+    local r g b
+    read -r r g b < <(pixel "$1" "$UPDATE_X" "$UPDATE_Y")
+    case $2 in
+        red) [ "$r" -gt $((g + 40)) ] ;;
+        green) [ "$g" -gt $((r + 40)) ] && [ "$g" -gt $((b + 40)) ] ;;
+    esac
+}
+
+# progress_bar_full WINDOW: the right end of the progress bar is filled.
+readonly BAR_END_X=$((CONTENT_X + PANEL_W - 130))
+progress_bar_full() {
+    [ "$(pixel "$1" "$BAR_END_X" "$UPDATE_Y")" != "255 255 255" ]
+}
+
+# choose_the_device WINDOW: opens the selector's menu (unless it is open) and clicks its last entry,
+# once the menu has had time to see the pointer over it.
+choose_the_device() {
+    local menu
+    shown "^menu$" || click "$1" "$SELECTOR_X" "$SELECTOR_Y"
+    within 5 shown "^menu$" || return 0
+    menu=$(find_window "^menu$")
+    eval "$(xdotool getwindowgeometry --shell "$menu")"
+    point_at "$menu" 60 $((HEIGHT - 15))
+    sleep 0.3
+    xdotool click 1
 }
 
 check_capture() {

@@ -274,7 +274,72 @@ TEST_F (Upload, ADisconnectedDeviceFailsTheUploadInsteadOfCompletingIt)
     EXPECT_EQ (protocol->getStatus(), "Update failed: the output device was disconnected");
     EXPECT_LT (protocol->getProgress(), 1.0);
     EXPECT_TRUE (device.isEnabled());
+    EXPECT_EQ (device.disconnects, 1) << "the port is closed and the selector shows it";
 }
+
+// The output device leaving the system's device list: the watcher's verdict stops the upload
+// before its next message, closes the port and reports the loss, never "Update completed".
+struct DeviceLoss
+{
+    const char* name;
+    int goneAtMessage;   // the device leaves the list as this message (1, 2, ...) is sent; 0: before the first; -1: never
+};
+
+class UploadWatchingItsDevice : public Upload, public testing::WithParamInterface<DeviceLoss> {};
+
+TEST_P (UploadWatchingItsDevice, SendsNothingMoreOnceTheDeviceIsGone)
+{
+    const auto row = GetParam();
+    Bytes image;
+    for (int i = 0; i < 60; ++i)
+        image = ImageBytes::concat ({ image, messageOfLength (8, (juce::uint8) i) });
+
+    const auto messages = ImageBytes::split (image.data(), image.size());
+    prepare (std::make_unique<ImageRecord> (image, true));
+
+    std::vector<ProtocolBaseClass::Outcome> outcomes;
+    protocol->onRunEnded = [&] (ProtocolBaseClass::Outcome o) { outcomes.push_back (o); };
+    std::vector<juce::String> statuses;
+    ChangeCounter changes (*protocol);
+    changes.onChange = [&] { statuses.push_back (protocol->getStatus()); };
+
+    device.listed = row.goneAtMessage != 0;
+    device.onSend = [&] { if ((int) device.numSent() + 1 == row.goneAtMessage) device.listed = false; };
+    protocol->startUpdate();
+    ASSERT_TRUE (waitForEnd());
+    ASSERT_TRUE (pumpUntil ([&] { return ! outcomes.empty(); }, 5000));
+    pumpFor (20);
+
+    const auto sent = sentMessages();
+    ASSERT_LE (sent.size(), messages.size());
+    EXPECT_TRUE (std::equal (sent.begin(), sent.end(), messages.begin())) << "whole messages of the image, from its start";
+    EXPECT_EQ (outcomes.size(), 1u);
+    EXPECT_TRUE (device.isEnabled());
+
+    if (row.goneAtMessage < 0)
+    {
+        EXPECT_EQ (outcomes.front(), ProtocolBaseClass::Outcome::completed);
+        EXPECT_EQ (sent.size(), messages.size());
+        EXPECT_EQ (device.disconnects, 0);
+        return;
+    }
+
+    // Noticed within one look of the watcher: at most its interval's worth of 15 ms pauses more.
+    const auto atMost = (size_t) row.goneAtMessage + OutputWatcher::intervalMs / 15 + 2;
+    EXPECT_LE (sent.size(), std::min (atMost, messages.size() - 1));
+    EXPECT_GE (sent.size(), (size_t) row.goneAtMessage);
+    EXPECT_EQ (outcomes.front(), ProtocolBaseClass::Outcome::outputLost);
+    EXPECT_EQ (protocol->getStatus(), "Update failed: the output device was disconnected");
+    EXPECT_EQ (std::count (statuses.begin(), statuses.end(), "Update completed"), 0);
+    EXPECT_LT (protocol->getProgress(), 1.0);
+    EXPECT_EQ (device.disconnects, 1) << "the port is closed and the selector shows it";
+}
+
+INSTANTIATE_TEST_SUITE_P (Verdicts, UploadWatchingItsDevice, testing::Values (
+    DeviceLoss { "Present",                   -1 },
+    DeviceLoss { "GoneBeforeTheFirstMessage",  0 },
+    DeviceLoss { "GoneDuringTheUpload",        5 }),
+    CaseName());
 
 struct BrokenImage
 {

@@ -26,14 +26,21 @@ inline void pumpFor (int ms)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
 
-// Counts the change messages a broadcaster delivers.
+// Counts the change messages a broadcaster delivers, and runs onChange (when set) at each.
 struct ChangeCounter final : juce::ChangeListener
 {
     explicit ChangeCounter (juce::ChangeBroadcaster& b) : broadcaster (b)  { broadcaster.addChangeListener (this); }
     ~ChangeCounter() override                                            { broadcaster.removeChangeListener (this); }
 
-    void changeListenerCallback (juce::ChangeBroadcaster*) override      { ++calls; }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override
+    {
+        ++calls;
+
+        if (onChange)
+            onChange();
+    }
 
     juce::ChangeBroadcaster& broadcaster;
     int calls = 0;
+    std::function<void()> onChange;
 };

@@ -18,6 +18,7 @@ struct VirtualMidiSetup
         const char* bytesPerSecond = "";
         const char* inputs = "";
         const char* inputBytes = "";
+        const char* unplugAfterBytes = "";
     };
 
     explicit VirtualMidiSetup (const Config& c)
@@ -27,6 +28,7 @@ struct VirtualMidiSetup
         setenv ("ZENTRIX_VMIDI_BYTES_PER_SECOND", c.bytesPerSecond, 1);
         setenv ("ZENTRIX_VMIDI_INPUTS", c.inputs, 1);
         setenv ("ZENTRIX_VMIDI_INPUT_BYTES", c.inputBytes, 1);
+        setenv ("ZENTRIX_VMIDI_UNPLUG_AFTER_BYTES", c.unplugAfterBytes, 1);
         setenv ("ZENTRIX_VMIDI_CAPTURE", capture.getFile().getFullPathName().toRawUTF8(), 1);
     }
 

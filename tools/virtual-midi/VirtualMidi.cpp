@@ -425,6 +425,12 @@ int snd_seq_connect_to (snd_seq_t* seq, int myPort, int destClient, int)
         return -EINVAL;
 
     port->second.connectedClient = destClient;
+
+    // A count of 0 unplugs the device as soon as a port is connected to it: it is gone before the
+    // first message, as if pulled out between its choice and the update.
+    if (seq->config.unplugAfterBytes == 0)
+        seq->config.countDelivered (*d, 0);
+
     return 0;
 }
 
