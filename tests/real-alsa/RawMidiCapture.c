@@ -1,7 +1,8 @@
 /* rawmidi-capture DEVICE FILE: copies every byte that comes out of a rawmidi node (the kernel's
    virtual MIDI device) into FILE until it is stopped with SIGTERM or SIGINT. The input buffer is
-   raised first: the kernel's 4 KiB default would cut a large SysEx event short. At the end it
-   says how long the bytes took to arrive, from the first read to the last. */
+   raised first: the kernel's 4 KiB default would cut a large SysEx event short. A device that
+   goes away (the read fails with ENODEV) ends the capture like a stop. At the end it says how
+   long the bytes took to arrive, from the first read to the last. */
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -89,6 +90,11 @@ int main (int argc, char** argv)
             total += got;
             fwrite (buffer, 1, (size_t) got, out);
             fflush (out);
+        }
+        else if (got < 0 && errno == ENODEV)
+        {
+            fprintf (stderr, "rawmidi-capture: the device went away after %lld bytes\n", total);
+            break;
         }
         else if (got < 0 && errno != EINTR)
         {

@@ -7,33 +7,76 @@ export HOME=/tmp/home
 mkdir -p "$HOME"
 say() { echo "[$(cut -d' ' -f1 /proc/uptime) s] $*"; }
 
+# The USB pedal: a gadget with the MIDI function and the product string "Vantorel", bound to the
+# virtual bus; the host side of the same kernel enumerates it with snd-usb-audio.
+pedal=/sys/kernel/config/usb_gadget/pedal
+pedal_listed() {
+    timeout 60 "$ZENTRIX_LIST_OUTPUTS" | grep -q -x "Vantorel MIDI 1"
+}
+mount -t configfs configfs /sys/kernel/config
+mkdir -p "$pedal/strings/0x409" "$pedal/functions/midi.usb0" "$pedal/configs/c.1"
+echo 0x1d6b >"$pedal/idVendor"      # Linux Foundation
+echo 0x0104 >"$pedal/idProduct"     # multifunction composite gadget
+echo Brannic >"$pedal/strings/0x409/manufacturer"
+echo Vantorel >"$pedal/strings/0x409/product"
+ln -s "$pedal/functions/midi.usb0" "$pedal/configs/c.1/"
+echo dummy_udc.0 >"$pedal/UDC"
+for _ in $(seq 60); do pedal_listed && break; sleep 1; done
+
 ls -l /dev/snd
+cat /proc/asound/cards
 timeout 60 "$ZENTRIX_LIST_OUTPUTS" | tee /mnt/outputs.txt
 virmidi=$(grep -n -x "VirMIDI 0-0" /mnt/outputs.txt | cut -d: -f1)
 through=$(grep -n "^Midi Through" /mnt/outputs.txt | head -n 1 | cut -d: -f1)
-[ -n "$virmidi" ] && [ -n "$through" ] || { say "the framework does not list VirMIDI 0-0 and Midi Through"; exit 1; }
-say "VirMIDI 0-0 is output $virmidi, Midi Through is output $through"
+usb=$(grep -n -x "Vantorel MIDI 1" /mnt/outputs.txt | cut -d: -f1)
+[ -n "$virmidi" ] && [ -n "$through" ] && [ -n "$usb" ] || { say "the framework does not list VirMIDI 0-0, Midi Through and Vantorel MIDI 1"; exit 1; }
+# What the pedal receives comes out of the gadget's own card.
+gadget_card=$(sed -n 's/^ *\([0-9]*\) \[.*f_midi.*/\1/p' /proc/asound/cards | head -n 1)
+[ -n "$gadget_card" ] || { say "the gadget has no sound card"; exit 1; }
+say "VirMIDI 0-0 is output $virmidi, Midi Through is output $through, Vantorel MIDI 1 is output $usb; the pedal's card is $gadget_card"
 
-# run_case NAME PROGRAM ARGS...: the program unattended, with the virtual device's output captured.
+uptime_s() {
+    cut -d' ' -f1 /proc/uptime
+}
+
+# run_case NAME NODE PROGRAM ARGS...: the program unattended, with what comes out of the rawmidi
+# NODE captured. With UNPLUG_AFTER (bytes) and UNPLUG (a command) set, the command pulls the
+# device out once that many bytes have arrived.
 run_case() {
-    local name=$1 code=0
-    shift
-    "$ZENTRIX_RAWMIDI_CAPTURE" /dev/snd/midiC0D0 "/mnt/$name.raw" 2>"/mnt/$name.capture-log" &
+    local name=$1 node=$2 code=0 program unplugged_at
+    shift 2
+    "$ZENTRIX_RAWMIDI_CAPTURE" "$node" "/mnt/$name.raw" 2>"/mnt/$name.capture-log" &
     local capture=$!
     sleep 1
     say "$name: $*"
-    timeout 900 xvfb-run -a "$ZENTRIX_WITH_WINDOW_MANAGER" "$@" >"/mnt/$name.log" 2>&1 || code=$?
+    timeout 900 xvfb-run -a "$ZENTRIX_WITH_WINDOW_MANAGER" "$@" >"/mnt/$name.log" 2>&1 &
+    program=$!
+    if [ -n "${UNPLUG:-}" ]; then
+        while [ "$(stat -c %s "/mnt/$name.raw")" -lt "$UNPLUG_AFTER" ] && kill -0 "$program" 2>/dev/null; do
+            sleep 0.02
+        done
+        unplugged_at=$(uptime_s)
+        say "$name: $(stat -c %s "/mnt/$name.raw") bytes arrived; pulling the device out: $UNPLUG"
+        eval "$UNPLUG"
+    fi
+    wait "$program" || code=$?
+    if [ -n "${UNPLUG:-}" ]; then
+        echo "ended $(awk -v a="$unplugged_at" -v b="$(uptime_s)" 'BEGIN { printf "%.2f", b - a }') s after the unplug;" \
+             "$(stat -c %s "/mnt/$name.raw") bytes reached the device" >"/mnt/$name.figures"
+    fi
     sleep 1
-    kill "$capture"
+    kill "$capture" 2>/dev/null || true
     wait "$capture" || true
     echo "$code" >"/mnt/$name.code"
     say "$name: exit code $code, $(tail -n 1 "/mnt/$name.capture-log")"
     [ "$code" -eq 0 ] || grep -v "^ALSA lib" "/mnt/$name.log" | tail -n 20
 }
 
-run_case builtin "$ZENTRIX" --autoupdate --outputid "$virmidi"
-run_case file "$ZENTRIX" --autoupdate --outputid "$virmidi" --file "$ZENTRIX_SMALL_IMAGE"
-run_case through "$ZENTRIX" --autoupdate --outputid "$through"
+virmidi_node=/dev/snd/midiC0D0 pedal_node=/dev/snd/midiC${gadget_card}D0
+run_case builtin "$virmidi_node" "$ZENTRIX" --autoupdate --outputid "$virmidi"
+run_case usb "$pedal_node" "$ZENTRIX" --autoupdate --outputid "$usb"
+run_case file "$virmidi_node" "$ZENTRIX" --autoupdate --outputid "$virmidi" --file "$ZENTRIX_SMALL_IMAGE"
+run_case through "$virmidi_node" "$ZENTRIX" --autoupdate --outputid "$through"
 
 # The Windows program under Wine, whose winmm reaches the same sequencer through Wine's ALSA
 # driver and numbers the outputs its own way. The lister may end with Wine's crash at exit
@@ -55,7 +98,15 @@ if [ -n "${ZENTRIX_WINDOWS_EXE:-}" ]; then
     wine_virmidi=$(grep -n "VirMIDI 0-0" /mnt/wine-outputs.txt | head -n 1 | cut -d: -f1)
     [ -n "$wine_virmidi" ] || { say "winmm does not list VirMIDI 0-0 under Wine"; exit 1; }
     say "under Wine, VirMIDI 0-0 is output $wine_virmidi"
-    run_case wine-builtin "$ZENTRIX_RUN_UNDER_WINE" --autoupdate --outputid "$wine_virmidi"
-    run_case wine-file "$ZENTRIX_RUN_UNDER_WINE" --autoupdate --outputid "$wine_virmidi" \
+    run_case wine-builtin "$virmidi_node" "$ZENTRIX_RUN_UNDER_WINE" --autoupdate --outputid "$wine_virmidi"
+    run_case wine-file "$virmidi_node" "$ZENTRIX_RUN_UNDER_WINE" --autoupdate --outputid "$wine_virmidi" \
         --file "Z:${ZENTRIX_SMALL_IMAGE//\//\\}"
 fi
+
+# Each device pulled out after about a third of the built-in image (164658 bytes): the USB pedal
+# detached from its bus, as an unplugged cable is, and the virtual card unbound from its driver.
+# Last, as neither comes back.
+UNPLUG_AFTER=55000 UNPLUG='echo "" >"$pedal/UDC"' \
+    run_case usb-unplug "$pedal_node" "$ZENTRIX" --autoupdate --outputid "$usb"
+UNPLUG_AFTER=55000 UNPLUG='echo snd_virmidi.0 >/sys/bus/platform/drivers/snd_virmidi/unbind' \
+    run_case virmidi-unbind "$virmidi_node" "$ZENTRIX" --autoupdate --outputid "$virmidi"

@@ -3,9 +3,11 @@
 # emulation: no KVM is assumed) with the
 # host's root file system shared read-only over virtio-9p (a RAM overlay on top inside the VM)
 # and a tiny initramfs of busybox and the needed modules; inside, it loads snd-seq, snd-seq-dummy
-# ("Midi Through") and snd-virmidi, captures what comes out of the virtual device's rawmidi node
-# while the built program runs unattended, and powers off; the Windows program too, under Wine,
-# when ZENTRIX_WINDOWS_EXE names it. The captures are judged here with the capture checker.
+# ("Midi Through") and snd-virmidi, and a USB MIDI pedal on a virtual USB bus (dummy_hcd and a
+# configfs gadget with the MIDI function, driven by snd-usb-audio as a real pedal is); captures
+# what comes out of each device's rawmidi node while the built program runs unattended, pulls
+# each device out during an update, and powers off; the Windows program too, under Wine, when
+# ZENTRIX_WINDOWS_EXE names it. The captures are judged here with the capture checker.
 # Every step has a time limit; a VM that cannot boot fails the test.
 set -euo pipefail
 : "${ZENTRIX:?}" "${ZENTRIX_CHECK:?}" "${ZENTRIX_IMAGE:?}" "${ZENTRIX_LIST_OUTPUTS:?}" \
@@ -42,7 +44,10 @@ cp "$ZENTRIX" "$ZENTRIX_LIST_OUTPUTS" "$ZENTRIX_RAWMIDI_CAPTURE" \
 
 # The modules and their dependencies, in load order.
 : >"$work/initramfs/modules.order"
-for module in virtio_pci 9pnet_virtio 9p overlay snd-seq snd-seq-dummy snd-virmidi; do
+# After the virtual card (card 0): the USB pedal, a gadget on the virtual USB bus that the same
+# kernel drives as a host with snd-usb-audio, and snd-seq-midi, which gives its card a port.
+for module in virtio_pci 9pnet_virtio 9p overlay snd-seq snd-seq-dummy snd-virmidi \
+              snd-seq-midi dummy_hcd libcomposite usb_f_midi snd-usb-audio; do
     /usr/sbin/modprobe -d "$kernel_root" -S "$version" --show-depends "$module" | while read -r kind path rest; do
         [ "$kind" = insmod ] || continue
         name=$(basename "$path")
@@ -128,12 +133,22 @@ sed 's/^/vm: /' "$results/vm.log"
 echo "figures: boot $(cat "$results/boot-seconds") s of guest uptime; VM run $((SECONDS - boot_started)) s; whole test $((SECONDS - started)) s"
 echo "outputs listed by the framework: $(paste -sd ',' "$results/outputs.txt")"
 
-for case in builtin file through "${wine_cases[@]}"; do
+for case in builtin usb file through "${wine_cases[@]}"; do
     [ "$(cat "$results/$case.code")" -eq 0 ] || fail "the $case run ended with exit code $(cat "$results/$case.code")"
 done
 
-echo "builtin: $(stat -c %s "$results/builtin.raw") bytes captured of $(stat -c %s "$ZENTRIX_IMAGE")"
-"$ZENTRIX_CHECK" --raw --capture "$results/builtin.raw" --image "$ZENTRIX_IMAGE" --pedal
+for case in builtin usb; do
+    echo "$case: $(stat -c %s "$results/$case.raw") bytes captured of $(stat -c %s "$ZENTRIX_IMAGE")"
+    "$ZENTRIX_CHECK" --raw --capture "$results/$case.raw" --image "$ZENTRIX_IMAGE" --pedal
+done
+
+# The device pulled out during the update: the update fails (exit code 1) within seconds, and
+# the device got whole messages of the image from its start.
+for case in usb-unplug virmidi-unbind; do
+    [ "$(cat "$results/$case.code")" -eq 1 ] || fail "the $case run ended with exit code $(cat "$results/$case.code"), not 1"
+    echo "figures: $case: $(cat "$results/$case.figures")"
+    "$ZENTRIX_CHECK" --raw --prefix --capture "$results/$case.raw" --image "$ZENTRIX_IMAGE"
+done
 echo "file: $(stat -c %s "$results/file.raw") bytes captured of $(stat -c %s "$work/small.syx")"
 "$ZENTRIX_CHECK" --raw --capture "$results/file.raw" --image "$work/small.syx"
 [ ! -s "$results/through.raw" ] || fail "$(stat -c %s "$results/through.raw") bytes reached the virtual device when Midi Through was chosen"
@@ -142,7 +157,7 @@ echo "through: nothing reached the virtual device"
 # The pacing as the device saw it: the bytes' span against the mandated minimum of fast mode
 # (15 ms after each of the image's messages but the last).
 messages=$(tr -cd '\360' <"$ZENTRIX_IMAGE" | wc -c)
-for case in builtin "${wine_cases[@]}"; do
+for case in builtin usb "${wine_cases[@]}"; do
     span=$(sed -n 's/.*from the first read to the last \([0-9]*\) ms$/\1/p' "$results/$case.capture-log")
     echo "figures: $case: the image's bytes arrived over $span ms, $(awk -v s="$span" -v m="$messages" 'BEGIN { printf "%.3f", s / ((m - 1) * 15) }') times the mandated minimum"
 done
