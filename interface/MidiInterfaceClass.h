@@ -45,7 +45,7 @@ protected:
     bool outputEnabled = true;
     juce::StringArray outputDeviceNames;
     std::unique_ptr<juce::MidiOutput> midiOutput;
-    juce::String midiOutputIdentifier;          // of the open port, or empty; message thread
+    juce::String midiOutputIdentifier;          // of the open port, or empty; changed with midiOutput
     juce::StringArray inputDeviceNames;
     std::unique_ptr<juce::MidiInput> midiInput;
     juce::ComboBox* outputSelector = nullptr;
