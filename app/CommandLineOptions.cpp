@@ -1,5 +1,7 @@
 #include "CommandLineOptions.h"
 
+#include "ExitCode.h"
+
 int CommandLineOptions::readLeadingInteger (const juce::String& text)
 {
     auto p = text.getCharPointer();
@@ -38,5 +40,49 @@ CommandLineOptions CommandLineOptions::parse (const juce::String& commandLine)
         options.outputId = juce::jmax (1, readLeadingInteger (commandLine.fromFirstOccurrenceOf ("--outputid ", false, true)));
     }
 
+    const auto beforeFile = options.hasFile ? commandLine.upToFirstOccurrenceOf ("--file", false, true) : commandLine;
+    options.help = beforeFile.containsWholeWordIgnoreCase ("--help");
+    options.list = beforeFile.containsWholeWordIgnoreCase ("--list");
     return options;
+}
+
+juce::String CommandLineOptions::usage()
+{
+    const auto code = [] (ExitCode c)  { return "  " + juce::String ((int) c) + "  "; };
+
+    juce::String text;
+    text << "Usage: zentrix [--file PATH]\n"
+        << "       zentrix --autoupdate [--outputid N] [--file PATH]\n"
+        << "       zentrix --list\n"
+        << "       zentrix --help\n"
+        << "\n"
+        << "Writes the firmware of the Vantorel pedal to the pedal through a MIDI output.\n"
+        << "Without --autoupdate a window opens: choose the output and click the update button.\n"
+        << "\n"
+        << "Options:\n"
+        << "  --autoupdate   update at once and quit, without waiting for a person. Without a\n"
+        << "                 display, progress goes to standard output and problems to standard\n"
+        << "                 error, and a problem ends the run before anything is sent.\n"
+        << "  --outputid N   with --autoupdate: the MIDI output to write to, as --list numbers\n"
+        << "                 them (1 if not given)\n"
+        << "  --inputid N    with --autoupdate: accepted and not used\n"
+        << "  --file PATH    write the image in the SysEx file PATH instead of the built-in one.\n"
+        << "                 Give it last: everything after --file is the path, blanks and\n"
+        << "                 quotation marks included.\n"
+        << "  --list         list the MIDI outputs, one per line: the id --outputid takes, a\n"
+        << "                 blank, and the name as the window's selector shows it\n"
+        << "  --help         show this text\n"
+        << "\n"
+        << "Exit codes:\n"
+        << code (ExitCode::completed) << "the update completed (also --list, --help and a window session)\n"
+        << code (ExitCode::incomplete) << "the update started and did not complete (device lost, disconnected,\n"
+        << "     closed or interrupted): the pedal may hold part of an image\n"
+        << code (ExitCode::nothingSent) << "nothing was sent: no such output or it cannot be opened, the named\n"
+        << "     file cannot be used (without a display), no display for a window\n"
+        << "     session, or another Zentrix is running\n"
+        << "\n"
+        << "Example:\n"
+        << "  zentrix --list\n"
+        << "  zentrix --autoupdate --outputid 2\n";
+    return text;
 }

@@ -166,14 +166,12 @@ void ContentComp::runEnded (ProtocolBaseClass::Outcome outcome)
     interfaceComp->setEnabled (true);
     showConnectionState();
 
-    // An unattended run waits for nobody: it ends, and its exit code tells how it went.
+    // An unattended run waits for nobody: it ends, and the application's exit code tells how
+    // it went (from the upload's delivery).
     if (autoUpdate)
     {
         if (auto* app = juce::JUCEApplicationBase::getInstance())
-        {
-            app->setApplicationReturnValue (outcome == ProtocolBaseClass::Outcome::completed ? 0 : 1);
             app->systemRequestedQuit();
-        }
 
         return;
     }

@@ -4,12 +4,40 @@
  #include <windows.h>
  #include <tlhelp32.h>
 
+ #include <cstdio>
  #include <cwchar>
 
 JUCE_CREATE_APPLICATION_DEFINE (Application)
 
 namespace
 {
+    bool isUsable (HANDLE handle)
+    {
+        return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+    }
+
+    // A window program gets no console of its own. Started from a Command Prompt without
+    // redirection, what it prints (--help, --list, an unattended run's progress and problems)
+    // goes to that prompt's console; redirected output stays where it was sent.
+    void printToParentConsole()
+    {
+        const auto outUsable = isUsable (GetStdHandle (STD_OUTPUT_HANDLE));
+        const auto errUsable = isUsable (GetStdHandle (STD_ERROR_HANDLE));
+
+        if ((outUsable && errUsable) || ! AttachConsole (ATTACH_PARENT_PROCESS))
+            return;
+
+        FILE* ignored = nullptr;
+
+        if (! outUsable)
+            ignored = std::freopen ("CONOUT$", "w", stdout);
+
+        if (! errUsable)
+            ignored = std::freopen ("CONOUT$", "w", stderr);
+
+        juce::ignoreUnused (ignored);
+    }
+
     // Wine's own thread in its ALSA MIDI driver, which winmm starts when it lists MIDI devices.
     HANDLE findWineMidiNotifyThread()
     {
@@ -83,6 +111,7 @@ namespace
 extern "C" JUCE_MAIN_FUNCTION
 {
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+    printToParentConsole();
     const auto exitCode = juce::JUCEApplicationBase::main (JUCE_MAIN_FUNCTION_ARGS);
     endWineMidiDriver();
     return exitCode;

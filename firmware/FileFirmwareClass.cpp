@@ -1,17 +1,18 @@
 #include "FileFirmwareClass.h"
 
-#include "FirmwareFileReader.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
-FileFirmwareClass::FileFirmwareClass (juce::String path)
+FileFirmwareClass::FileFirmwareClass (juce::String path, Boxes boxes)
     : FirmwareClass ({}, {}, 0)
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
     auto block = std::make_unique<juce::MemoryBlock>();
-    const auto result = FirmwareFileReader::read (file, *block);
+    readResult = FirmwareFileReader::read (file, *block);
 
-    switch (result.outcome)
+    if (readResult.outcome != FirmwareFileReader::Outcome::loaded && boxes == Boxes::none)
+        return;
+
+    switch (readResult.outcome)
     {
         case FirmwareFileReader::Outcome::loaded:
             fileData = block.release();
@@ -33,7 +34,7 @@ FileFirmwareClass::FileFirmwareClass (juce::String path)
         case FirmwareFileReader::Outcome::refused:
             juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon,
                                                "File " + path + " not used",
-                                               "The firmware file could not be used. " + result.reason
+                                               "The firmware file could not be used. " + readResult.reason
                                                  + "\n The application will use the build-in firmware version.");
             break;
     }

@@ -1,10 +1,8 @@
 #include "MidiInterfaceClass.h"
 
 MidiInterfaceClass::MidiInterfaceClass()
+    : outputDeviceNames (listOutputDevices())
 {
-    for (const auto& device : juce::MidiOutput::getAvailableDevices())
-        outputDeviceNames.add (device.name);
-
     numOutputDevices = outputDeviceNames.size();
 
     outputSelector = new juce::ComboBox ("Output Selector");
@@ -24,6 +22,16 @@ MidiInterfaceClass::MidiInterfaceClass()
 
     outputSelector->setSelectedId (numOutputDevices + 1);
     outputSelector->addListener (this);
+}
+
+juce::StringArray MidiInterfaceClass::listOutputDevices()
+{
+    juce::StringArray names;
+
+    for (const auto& device : juce::MidiOutput::getAvailableDevices())
+        names.add (device.name);
+
+    return names;
 }
 
 MidiInterfaceClass::~MidiInterfaceClass()

@@ -17,6 +17,12 @@ public:
     MidiInterfaceClass();
     ~MidiInterfaceClass() override;
 
+    // The names of the MIDI outputs as the selector lists them: the name at index i has id i + 1.
+    static juce::StringArray listOutputDevices();
+
+    // The outputs found at construction, in the selector's order.
+    const juce::StringArray& getOutputDeviceNames() const noexcept   { return outputDeviceNames; }
+
     void resized() override;
 
     juce::int32 read (juce::uint8* buffer, juce::uint32 maximum) override;

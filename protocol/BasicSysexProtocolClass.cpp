@@ -38,6 +38,8 @@ void BasicSysexProtocolClass::startUpdate()
         setProgress (0.0);
     }
 
+    resetDelivery();
+
     // A device that went away since it was chosen is found here, before the first message.
     outputWatcher.start();
     startThread (juce::Thread::Priority::normal);
@@ -86,6 +88,7 @@ void BasicSysexProtocolClass::run()
         }
 
         sendTime = juce::Time::getMillisecondCounter();
+        messageGoingOut();
 
         if (deviceInterface->send (messageStart, (int) count) < 0)
         {

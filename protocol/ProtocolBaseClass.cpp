@@ -17,6 +17,7 @@ void ProtocolBaseClass::startUpdate()
 {
     if (! isThreadRunning())
     {
+        resetDelivery();
         setProgress (0.0);
         outputWatcher.start();
         startThread (juce::Thread::Priority::low);
@@ -31,6 +32,10 @@ void ProtocolBaseClass::reportOutcome (Outcome runOutcome)
 {
     outputWatcher.stop();
     outcome.store (runOutcome);
+
+    if (runOutcome == Outcome::completed)
+        delivery.store (Delivery::whole);
+
     triggerAsyncUpdate();
 }
 

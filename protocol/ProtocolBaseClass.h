@@ -24,8 +24,8 @@
 // - Shared, and what guards it: the progress and status text (ProgressClass, its own lock);
 //   exactProgress (progressLock, never held while waiting for the message-thread lock); the
 //   interface's enabled state and port selection (the message-thread lock); the open port
-//   (the interface's own lock, held by send()); the watcher's verdict and the outcome (atomics,
-//   written by one thread, read by the other).
+//   (the interface's own lock, held by send()); the watcher's verdict, the outcome and the
+//   delivery (atomics, written by one thread, read by the other).
 // - The image record and the device interface must outlive the thread: the owner stops it
 //   (destructor) before it destroys either.
 class ProtocolBaseClass : public juce::Thread,
@@ -51,9 +51,25 @@ public:
     // before the first run.
     std::function<void (Outcome)> onRunEnded;
 
+    // What the device has been given by the current or last run, however that run ended.
+    enum class Delivery
+    {
+        nothing,   // no run, or no message has gone out yet
+        part,      // a message has gone out (counted from just before its send) and the run has not completed
+        whole      // the run completed: every byte of the image was sent
+    };
+
+    Delivery getDelivery() const noexcept   { return delivery.load(); }
+
 protected:
     // Upload thread: the run is over; onRunEnded hears of it on the message thread.
     void reportOutcome (Outcome);
+
+    // Upload thread, just before each send: from here on the device may hold part of the image.
+    void messageGoingOut() noexcept           { if (delivery.load() == Delivery::nothing) delivery.store (Delivery::part); }
+
+    // Message thread, as a run starts.
+    void resetDelivery() noexcept             { delivery.store (Delivery::nothing); }
 
     InterfaceBaseClass* deviceInterface;   // not owned
     FirmwareClass* firmware;               // not owned
@@ -63,6 +79,7 @@ private:
     void handleAsyncUpdate() override;
 
     std::atomic<Outcome> outcome { Outcome::completed };
+    std::atomic<Delivery> delivery { Delivery::nothing };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProtocolBaseClass)
 };

@@ -67,3 +67,35 @@ TEST (CommandLineValues, AVeryLongLineIsHandled)
     EXPECT_TRUE (options.autoUpdate);
     EXPECT_EQ (options.outputId, 2);
 }
+
+// --help and --list only ask; they are looked for before "--file", whose path may hold any word.
+struct AskingRow
+{
+    const char* name;
+    const char* commandLine;
+    bool help;
+    bool list;
+};
+
+class AskingCommandLine : public testing::TestWithParam<AskingRow> {};
+
+TEST_P (AskingCommandLine, FindsHelpAndListOnlyAsWholeWordsBeforeTheFile)
+{
+    const auto& row = GetParam();
+    const auto options = CommandLineOptions::parse (row.commandLine);
+
+    EXPECT_EQ (options.help, row.help);
+    EXPECT_EQ (options.list, row.list);
+    EXPECT_EQ (options.onlyAsks(), row.help || row.list);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, AskingCommandLine, testing::Values (
+    AskingRow { "Help",                  "--help",                          true, false },
+    AskingRow { "ListInUpperCase",       "--LIST",                          false, true },
+    AskingRow { "ListWithAutoUpdate",    "--autoupdate --list",             false, true },
+    AskingRow { "HelpBeforeTheFile",     "--help --file x.syx",             true, false },
+    AskingRow { "ListInsideThePath",     "--file a --list.syx",             false, false },
+    AskingRow { "HelpInsideThePath",     "--autoupdate --file my --help",   false, false },
+    AskingRow { "Helpful",               "--helpful --lists",               false, false },
+    AskingRow { "Neither",               "--autoupdate --outputid 2",       false, false }),
+    CaseName());

@@ -9,7 +9,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/within.sh"
 
 work=$(mktemp -d)
 capture="$work/capture"
-log="$work/zentrix.log"
+log="$work/zentrix.log"          # the program's standard output
+errors="$work/zentrix.errors"    # its standard error
 zpid=""
 mkdir -p "$ZENTRIX_ARTEFACTS"
 
@@ -23,6 +24,7 @@ cleanup() {
     fi
     # The program's own output is checked by CTest for forbidden lines.
     [ -f "$log" ] && sed 's/^/zentrix: /' "$log"
+    [ -f "$errors" ] && sed 's/^/zentrix (stderr): /' "$errors"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -41,9 +43,16 @@ fail() {
 start_zentrix() {
     local outputs=$1
     shift
-    ZENTRIX_VMIDI_OUTPUTS="$outputs" ZENTRIX_VMIDI_CAPTURE="$capture" LD_PRELOAD="$ZENTRIX_STANDIN" \
-        "$ZENTRIX" "$@" >"$log" 2>&1 &
+    # exec: the background job becomes the program itself, so that zpid is the program's id.
+    with_devices "$outputs" exec "$ZENTRIX" "$@" >"$log" 2>"$errors" &
     zpid=$!
+}
+
+# with_devices OUTPUTS COMMAND [ARGS...]: runs a command with the given virtual output devices.
+with_devices() {
+    local outputs=$1
+    shift
+    ZENTRIX_VMIDI_OUTPUTS="$outputs" ZENTRIX_VMIDI_CAPTURE="$capture" LD_PRELOAD="$ZENTRIX_STANDIN" "$@"
 }
 
 # find_window NAME-REGEX: prints the id of the program's visible window with that name, if any.
@@ -87,13 +96,20 @@ wait_for_window() {
 }
 
 # expect_exit SECONDS [CODE]: waits for the program to end and fails unless it ends in time with
-# that exit code (0 if not given).
+# that exit code (0 if not given). Says how long it waited.
 expect_exit() {
-    local code=0
+    local code=0 started
+    started=$(date +%s%N)
     within "$1" ended || fail "the program did not end within $1 s"
     wait "$zpid" || code=$?
     zpid=""
+    echo "ended with exit code $code after $(( ($(date +%s%N) - started) / 1000000 )) ms"
     [ "$code" -eq "${2:-0}" ] || fail "the program ended with exit code $code, not ${2:-0}"
+}
+
+# nothing_sent: fails if any message reached a device.
+nothing_sent() {
+    [ "$(captured_messages)" -eq 0 ] || fail "$(captured_messages) messages were sent"
 }
 
 # with_retries WHAT CHECK... -- ACTION...: runs ACTION until CHECK succeeds within 5 s of it, at

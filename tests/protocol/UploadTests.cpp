@@ -250,6 +250,7 @@ TEST_F (Upload, ExitFlagDuringAPauseStoresThatMessageAndStopsCleanly)
     EXPECT_EQ (protocol->getProgress(), roundedProgress (3000, image.size()));
     EXPECT_EQ (protocol->getStatus(), "Uploading firmware");
     EXPECT_FALSE (device.isEnabled());
+    EXPECT_EQ (protocol->getDelivery(), ProtocolBaseClass::Delivery::part);
 }
 
 TEST_F (Upload, DestroyingDuringAnUploadStopsTheThreadWithoutForce)
@@ -316,6 +317,12 @@ TEST_P (UploadWatchingItsDevice, SendsNothingMoreOnceTheDeviceIsGone)
     EXPECT_EQ (outcomes.size(), 1u);
     EXPECT_TRUE (device.isEnabled());
 
+    // What the exit code of an unattended run is made from.
+    const auto delivered = row.goneAtMessage < 0 ? ProtocolBaseClass::Delivery::whole
+                         : row.goneAtMessage == 0 ? ProtocolBaseClass::Delivery::nothing
+                                                  : ProtocolBaseClass::Delivery::part;
+    EXPECT_EQ (protocol->getDelivery(), delivered);
+
     if (row.goneAtMessage < 0)
     {
         EXPECT_EQ (outcomes.front(), ProtocolBaseClass::Outcome::completed);
@@ -358,6 +365,7 @@ TEST_P (UploadOfABrokenImage, SendsNothingAndSaysWhy)
     EXPECT_EQ (device.numSent(), 0u);
     EXPECT_EQ (protocol->getStatus(), "Update failed: invalid firmware image");
     EXPECT_TRUE (device.isEnabled());
+    EXPECT_EQ (protocol->getDelivery(), ProtocolBaseClass::Delivery::nothing);
 }
 
 INSTANTIATE_TEST_SUITE_P (Forms, UploadOfABrokenImage, testing::Values (

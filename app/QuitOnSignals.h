@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+// Turns SIGINT and SIGTERM (Ctrl+C and Ctrl+Break on Windows) into an orderly quit on the message
+// thread: an upload under way stops between two messages, the port is closed and the exit code
+// tells how far it got. Without it SIGTERM would end the program at once, perhaps inside a
+// message. One at a time, for the application's lifetime.
+class QuitOnSignals final
+{
+public:
+    QuitOnSignals();
+    ~QuitOnSignals();
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuitOnSignals)
+};

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Without a display: the unattended update works with no window, prints its progress and ends
+# with an exit code a script can trust; every problem ends the run before anything is sent;
+# --list and --help answer; a plain start says how to update and ends with 2.
+source "$(dirname "$0")/lib.sh"
+unset DISPLAY
+
+# The update: byte-exact and paced, a line per whole percent at most, the final status last.
+start_zentrix "Pedal A,Pedal B" --autoupdate --outputid 2
+expect_exit 60 0
+check_capture --mode fast --pedal --device "Pedal B"
+! grep -q "Pedal A" "$capture" || fail "messages reached the device that was not chosen"
+[ "$(tail -n 1 "$log")" = "Update completed" ] || fail "the last line is not the final status"
+grep -qx "Uploading firmware: 50%" "$log" || fail "no progress line for 50 %"
+[ "$(grep -c "^Uploading firmware: " "$log")" -le 101 ] || fail "more than one line per percent"
+[ -z "$(grep "^Uploading firmware: " "$log" | sort | uniq -d)" ] || fail "a percentage was printed twice"
+
+# expect_nothing_sent CASE MESSAGE-REGEX OUTPUTS ARGS...: the run ends within seconds with exit
+# code 2, says why on standard error and sends nothing.
+expect_nothing_sent() {
+    local case=$1 message=$2
+    shift 2
+    echo "case: $case"
+    rm -f "$capture"
+    start_zentrix "$@"
+    expect_exit 5 2
+    nothing_sent
+    grep -q -- "$message" "$errors" || fail "$case: no message '$message' on standard error"
+}
+
+printf '\xF0\x01\x02\xF7\x00' >"$work/malformed.syx"
+expect_nothing_sent "no output device" "no MIDI output was found" "" --autoupdate
+ZENTRIX_VMIDI_REFUSE="Pedal A" \
+    expect_nothing_sent "a device that refuses to open" "output 1 (Pedal A) could not be opened" "Pedal A" --autoupdate
+expect_nothing_sent "an output id past the last" "there is no output 3" "Pedal A,Pedal B" --autoupdate --outputid 3
+expect_nothing_sent "a missing file" "missing.syx not found" "Pedal A" --autoupdate --file "$work/missing.syx"
+expect_nothing_sent "a malformed file" "malformed.syx not used" "Pedal A" --autoupdate --file "$work/malformed.syx"
+expect_nothing_sent "a plain start" "no display.*--autoupdate" "Pedal A"
+
+# SIGTERM during the upload: it stops between two messages, the port closes, exit code 1.
+rm -f "$capture"
+start_zentrix "Pedal A" --autoupdate
+wait_for_messages 100 20
+kill -TERM "$zpid"
+expect_exit 5 1
+check_capture --mode fast --prefix
+[ "$(captured_messages)" -lt 1031 ] || fail "the upload was not interrupted"
+[ "$(tail -n 1 "$log")" = "Update interrupted" ] || fail "the last line is not 'Update interrupted'"
+
+# --list: the ids --outputid takes, in the selector's order; nothing at all without devices.
+# --help: the usage with the exit codes.
+with_devices "Pedal A,VirMIDI 0-0" "$ZENTRIX" --list >"$work/list" || fail "--list ended with $?"
+[ "$(cat "$work/list")" = $'1 Pedal A\n2 VirMIDI 0-0' ] || fail "--list printed: $(cat "$work/list")"
+with_devices "" "$ZENTRIX" --list >"$work/list" || fail "--list without devices ended with $?"
+[ ! -s "$work/list" ] || fail "--list without devices printed: $(cat "$work/list")"
+"$ZENTRIX" --help >"$work/help" || fail "--help ended with $?"
+grep -q "^Exit codes:" "$work/help" && grep -q "^  2  nothing was sent" "$work/help" || fail "--help printed: $(cat "$work/help")"
