@@ -13,8 +13,9 @@
 //
 // Threads, locks and the road of one upload:
 // - The message thread creates and destroys this object, calls startUpdate() (the update
-//   button, also when the unattended mode presses it), raises the exit flag and waits for the
-//   thread (the main window's close button, the destructor), receives the change messages and
+//   button, also when the unattended mode presses it, or the headless update), raises the exit
+//   flag and waits for the thread (the main window's close button, the application's shutdown,
+//   which SIGINT and SIGTERM also reach, the destructor), receives the change messages and
 //   onRunEnded, and runs the OutputWatcher's looks at the device list.
 // - The upload thread runs run(): before each message it disables the device interface under
 //   the message-thread lock, reads the watcher's verdict, sends the message through
