@@ -26,6 +26,10 @@ for _ in $(seq 60); do pedal_listed && break; sleep 1; done
 ls -l /dev/snd
 cat /proc/asound/cards
 timeout 60 "$ZENTRIX_LIST_OUTPUTS" | tee /mnt/outputs.txt
+# The program's own list, without a display: the ids --outputid takes.
+code=0
+env -u DISPLAY timeout 60 "$ZENTRIX" --list >/mnt/zentrix-list.txt 2>/mnt/zentrix-list.log || code=$?
+echo "$code" >/mnt/zentrix-list.code
 virmidi=$(grep -n -x "VirMIDI 0-0" /mnt/outputs.txt | cut -d: -f1)
 through=$(grep -n "^Midi Through" /mnt/outputs.txt | head -n 1 | cut -d: -f1)
 usb=$(grep -n -x "Vantorel MIDI 1" /mnt/outputs.txt | cut -d: -f1)
@@ -40,8 +44,8 @@ uptime_s() {
 }
 
 # run_case NAME NODE PROGRAM ARGS...: the program unattended, with what comes out of the rawmidi
-# NODE captured. With UNPLUG_AFTER (bytes) and UNPLUG (a command) set, the command pulls the
-# device out once that many bytes have arrived.
+# NODE captured; on a virtual display, or with HEADLESS=1 without one. With UNPLUG_AFTER (bytes)
+# and UNPLUG (a command) set, the command pulls the device out once that many bytes have arrived.
 run_case() {
     local name=$1 node=$2 code=0 program unplugged_at
     shift 2
@@ -49,7 +53,11 @@ run_case() {
     local capture=$!
     sleep 1
     say "$name: $*"
-    timeout 900 xvfb-run -a "$ZENTRIX_WITH_WINDOW_MANAGER" "$@" >"/mnt/$name.log" 2>&1 &
+    if [ "${HEADLESS:-0}" = 1 ]; then
+        env -u DISPLAY timeout 900 "$@" >"/mnt/$name.log" 2>&1 &
+    else
+        timeout 900 xvfb-run -a "$ZENTRIX_WITH_WINDOW_MANAGER" "$@" >"/mnt/$name.log" 2>&1 &
+    fi
     program=$!
     if [ -n "${UNPLUG:-}" ]; then
         while [ "$(stat -c %s "/mnt/$name.raw")" -lt "$UNPLUG_AFTER" ] && kill -0 "$program" 2>/dev/null; do
@@ -73,7 +81,8 @@ run_case() {
 }
 
 virmidi_node=/dev/snd/midiC0D0 pedal_node=/dev/snd/midiC${gadget_card}D0
-run_case builtin "$virmidi_node" "$ZENTRIX" --autoupdate --outputid "$virmidi"
+# The built-in image without a display; the other cases have one.
+HEADLESS=1 run_case builtin "$virmidi_node" "$ZENTRIX" --autoupdate --outputid "$virmidi"
 run_case usb "$pedal_node" "$ZENTRIX" --autoupdate --outputid "$usb"
 run_case file "$virmidi_node" "$ZENTRIX" --autoupdate --outputid "$virmidi" --file "$ZENTRIX_SMALL_IMAGE"
 run_case through "$virmidi_node" "$ZENTRIX" --autoupdate --outputid "$through"

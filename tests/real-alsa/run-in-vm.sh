@@ -133,6 +133,14 @@ sed 's/^/vm: /' "$results/vm.log"
 echo "figures: boot $(cat "$results/boot-seconds") s of guest uptime; VM run $((SECONDS - boot_started)) s; whole test $((SECONDS - started)) s"
 echo "outputs listed by the framework: $(paste -sd ',' "$results/outputs.txt")"
 
+# zentrix --list without a display: the framework's outputs, numbered as --outputid takes them.
+[ "$(cat "$results/zentrix-list.code")" -eq 0 ] || fail "zentrix --list ended with exit code $(cat "$results/zentrix-list.code")"
+echo "zentrix --list: $(paste -sd ',' "$results/zentrix-list.txt")"
+head -n 2 "$results/zentrix-list.txt" | diff - <(printf '1 Midi Through Port-0\n2 VirMIDI 0-0\n') \
+    || fail "zentrix --list does not begin with Midi Through Port-0 and VirMIDI 0-0"
+awk '{ print NR " " $0 }' "$results/outputs.txt" | diff - "$results/zentrix-list.txt" \
+    || fail "zentrix --list differs from the framework's list"
+
 for case in builtin usb file through "${wine_cases[@]}"; do
     [ "$(cat "$results/$case.code")" -eq 0 ] || fail "the $case run ended with exit code $(cat "$results/$case.code")"
 done
@@ -141,6 +149,8 @@ for case in builtin usb; do
     echo "$case: $(stat -c %s "$results/$case.raw") bytes captured of $(stat -c %s "$ZENTRIX_IMAGE")"
     "$ZENTRIX_CHECK" --raw --capture "$results/$case.raw" --image "$ZENTRIX_IMAGE" --pedal
 done
+[ "$(grep -v '^ALSA lib' "$results/builtin.log" | grep -v '^JUCE v' | tail -n 1)" = "Update completed" ] \
+    || fail "the run without a display did not end with its final status"
 
 # The device pulled out during the update: the update fails (exit code 1) within seconds, and
 # the device got whole messages of the image from its start.
