@@ -1,19 +1,10 @@
 #include "Application.h"
 
-#include <cstdio>
+#include "ConsoleText.h"
 
 #if JUCE_WINDOWS
  #include <windows.h>
 #endif
-
-namespace
-{
-    void print (std::FILE* stream, const juce::String& text)
-    {
-        std::fputs (text.toRawUTF8(), stream);
-        std::fflush (stream);
-    }
-}
 
 bool Application::moreThanOneInstanceAllowed()
 {
@@ -59,7 +50,7 @@ void Application::printOutputList()
     const auto names = MidiInterfaceClass::listOutputDevices();
 
     for (int i = 0; i < names.size(); ++i)
-        print (stdout, juce::String (i + 1) + " " + names[i] + "\n");
+        printLine (stdout, juce::String (i + 1) + " " + names[i]);
 }
 
 void Application::initialise (const juce::String& commandLine)
@@ -72,7 +63,7 @@ void Application::initialise (const juce::String& commandLine)
     if (options.onlyAsks())
     {
         if (options.help)
-            print (stdout, CommandLineOptions::usage());
+            printLine (stdout, CommandLineOptions::usage().trimEnd());
         else
             printOutputList();
 
@@ -93,8 +84,8 @@ void Application::initialise (const juce::String& commandLine)
         }
         else
         {
-            print (stderr, "zentrix: there is no display for the window; to update without one, run "
-                           "zentrix --autoupdate --outputid N (zentrix --list lists the outputs, zentrix --help tells more).\n");
+            printLine (stderr, "zentrix: there is no display for the window; to update without one, run "
+                               "zentrix --autoupdate --outputid N (zentrix --list lists the outputs, zentrix --help tells more).");
             setApplicationReturnValue ((int) ExitCode::nothingSent);
             quit();
         }
@@ -123,17 +114,16 @@ void Application::shutdown()
         // window launch ends quietly, as it always has; an unattended run must not look done.
         if (CommandLineOptions::parse (getCommandLineParameters()).autoUpdate)
         {
-            print (stderr, "zentrix: another Zentrix is running; nothing was sent.\n");
+            printLine (stderr, "zentrix: another Zentrix is running; nothing was sent.");
             setApplicationReturnValue ((int) ExitCode::nothingSent);
         }
 
         return;
     }
 
-    ProtocolBaseClass* upload = headless != nullptr ? headless->getProtocol() : nullptr;
-
-    if (auto* content = mainWindow != nullptr ? dynamic_cast<ContentComp*> (mainWindow->getContentComponent()) : nullptr)
-        upload = content->getProtocol();
+    auto* upload = headless != nullptr   ? headless->getProtocol()
+                 : mainWindow != nullptr ? mainWindow->getContentComp()->getProtocol()
+                                         : nullptr;
 
     if (unattended && upload != nullptr)
         setApplicationReturnValue ((int) exitCodeAfter (*upload));

@@ -1,7 +1,6 @@
 #pragma once
 
 // How a run of the program ends, for scripts. The usage text (--help) and the README list them.
-// A window session that updates nothing still ends with completed (0), as it always has.
 enum class ExitCode : int
 {
     completed = 0,     // the update completed; also --list, --help and a window session

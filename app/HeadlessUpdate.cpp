@@ -1,5 +1,6 @@
 #include "HeadlessUpdate.h"
 
+#include "ConsoleText.h"
 #include "ContentComp.h"
 
 #include <firmware/BuiltInFirmwareClass.h>
@@ -17,12 +18,6 @@
 
 namespace
 {
-    void printLine (std::FILE* stream, const juce::String& text)
-    {
-        std::fputs ((text + "\n").toRawUTF8(), stream);
-        std::fflush (stream);
-    }
-
     void tellNothingSent (const juce::String& problem)
     {
         printLine (stderr, "zentrix: " + problem + " Nothing was sent.");

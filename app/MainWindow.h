@@ -11,6 +11,8 @@ public:
 
     void closeButtonPressed() override;
 
+    ContentComp* getContentComp() const noexcept   { return contentComp; }
+
     // The product name, " version ", the version and, when not 0, " - R" and the revision.
     static juce::String titleFor (const FirmwareClass& record);
 

@@ -44,7 +44,6 @@ namespace
         const char byte = 1;
         [[maybe_unused]] const auto written = write (signalPipe[1], &byte, 1);
     }
-
 }
 
 QuitOnSignals::QuitOnSignals()
