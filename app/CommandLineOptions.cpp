@@ -71,7 +71,7 @@ juce::String CommandLineOptions::usage()
         << "                 quotation marks included.\n"
         << "  --list         list the MIDI outputs, one per line: the id --outputid takes, a\n"
         << "                 blank, and the name as the window's selector shows it\n"
-        << "  --help         show this text\n"
+        << "  --help         print the usage and the exit codes\n"
         << "\n"
         << "Exit codes:\n"
         << code (ExitCode::completed) << "the update completed (also --list, --help and a window session)\n"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Debian package: built with CPack from this build, it holds the program, the desktop entry,
-# the icons and the licence, declares its runtime dependencies and Built-Using, and the program
-# unpacked from it updates a simulated pedal unattended.
+# The Debian package: built with CPack from this build, it holds the stripped program, its manual
+# page, the desktop entry, the icons, the changelog and the copyright file, declares its runtime
+# dependencies and Built-Using, passes Debian's package checker without an error or a warning,
+# and the program unpacked from it updates a simulated pedal unattended.
 set -euo pipefail
 : "${ZENTRIX_SOURCE_DIR:?}" "${ZENTRIX_BUILD_DIR:?}" "${ZENTRIX_STANDIN:?}" "${ZENTRIX_CHECK:?}" "${ZENTRIX_IMAGE:?}"
 
@@ -14,7 +15,10 @@ deb=$("$ZENTRIX_SOURCE_DIR/scripts/package-debian" "$ZENTRIX_BUILD_DIR")
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' >"$work/contents"
-for path in ./usr/bin/zentrix ./usr/share/applications/zentrix.desktop ./usr/share/doc/zentrix/copyright \
+odd=$(dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print $1, $6 }')
+[ -z "$odd" ] || fail "directories that are not rwxr-xr-x: $odd"
+for path in ./usr/bin/zentrix ./usr/share/man/man1/zentrix.1.gz ./usr/share/applications/zentrix.desktop \
+            ./usr/share/doc/zentrix/copyright ./usr/share/doc/zentrix/changelog.gz \
             ./usr/share/icons/hicolor/16x16/apps/zentrix.png ./usr/share/icons/hicolor/32x32/apps/zentrix.png \
             ./usr/share/icons/hicolor/48x48/apps/zentrix.png ./usr/share/icons/hicolor/256x256/apps/zentrix.png; do
     grep -qxF "$path" "$work/contents" || fail "the package lacks $path"
@@ -35,8 +39,16 @@ if grep -qE -- '-dev\b|juce|gtest|cmake' <<<"$depends"; then
     fail "build-time packages among the dependencies: $depends"
 fi
 
+# Debian's package checker: any error or warning fails.
+lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
+    fail "lintian: $(grep -v "running with root privileges" "$work/lintian")"
+echo "lintian: no error, no warning"
+
 dpkg -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/zentrix.desktop"
+gzip -dc "$work/root/usr/share/doc/zentrix/changelog.gz" >"$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$(field Version)" ] ||
+    fail "the changelog's newest entry is not the package's version"
 
 ZENTRIX_VMIDI_OUTPUTS="Vantorel MIDI 1" ZENTRIX_VMIDI_CAPTURE="$work/capture" LD_PRELOAD="$ZENTRIX_STANDIN" \
     timeout 60 "$work/root/usr/bin/zentrix" --autoupdate --outputid 1
