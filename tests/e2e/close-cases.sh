@@ -20,6 +20,9 @@ start_zentrix "" --autoupdate
 box=$(wait_for_window "^$")
 wmctrl -i -c "$box"
 main=$(wait_for_window "^Vantorel version")
-wmctrl -i -c "$main"
+# The framework reads X events only when its connection becomes readable, so an event that another
+# X call has already read waits for the next one. Once, under ThreadSanitizer, the close request
+# waited so (the program idle, the window open); a user would ask again, and so does this.
+with_retries "closing the window" gone "$main" -- wmctrl -i -c "$main"
 expect_exit 7 2
 nothing_sent
