@@ -1,64 +1,66 @@
 #include "Application.h"
 
 #include "ConsoleText.h"
-
-#if JUCE_WINDOWS
- #include <windows.h>
-#endif
-
-bool Application::moreThanOneInstanceAllowed()
-{
-    // Asked before initialise(), so the command line is read here too.
-    return CommandLineOptions::parse (getCommandLineParameters()).onlyAsks();
-}
-
-bool Application::hasDisplay()
-{
-   #if JUCE_LINUX || JUCE_BSD
-    // Without DISPLAY the framework would try ":0.0", a display the user did not name.
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        return false;
-   #elif JUCE_WINDOWS
-    // A service runs in a window station that nobody sees.
-    USEROBJECTFLAGS flags {};
-
-    if (GetUserObjectInformationW (GetProcessWindowStation(), UOI_FLAGS, &flags, sizeof (flags), nullptr)
-         && (flags.dwFlags & WSF_VISIBLE) == 0)
-        return false;
-   #endif
-
-    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-}
-
-ExitCode Application::exitCodeAfter (ProtocolBaseClass& upload)
-{
-    upload.signalThreadShouldExit();
-    upload.waitForThreadToExit (MainWindow::closeTimeoutMs);
-
-    switch (upload.getDelivery())
-    {
-        case ProtocolBaseClass::Delivery::whole:    return ExitCode::completed;
-        case ProtocolBaseClass::Delivery::part:     return ExitCode::incomplete;
-        case ProtocolBaseClass::Delivery::nothing:  break;
-    }
-
-    return ExitCode::nothingSent;
-}
+#include "Platform.h"
 
 void Application::printOutputList()
 {
-    const auto names = MidiInterfaceClass::listOutputDevices();
+    const auto devices = MidiOutputPort::listDevices();
 
-    for (int i = 0; i < names.size(); ++i)
-        printLine (stdout, juce::String (i + 1) + " " + names[i]);
+    for (int i = 0; i < devices.size(); ++i)
+        printLine (stdout, juce::String (i + 1) + " " + devices.getReference (i).name);
 }
 
-void Application::initialise (const juce::String& commandLine)
+void Application::endWith (ExitCode code)
 {
-    initialised = true;
+    setApplicationReturnValue ((int) code);
+    quit();
+}
+
+bool Application::takeInstanceLock()
+{
+    instanceLock = std::make_unique<InstanceLock>();
+
+    switch (instanceLock->getState())
+    {
+        case InstanceLock::State::held:
+            return true;
+
+        case InstanceLock::State::heldByAnother:
+            // A second window launch ends quietly, as it always has; an unattended run must not look done.
+            if (options.autoUpdate)
+            {
+                printLine (stderr, "zentrix: another Zentrix is running; nothing was sent.");
+                endWith (ExitCode::nothingSent);
+            }
+            else
+            {
+                endWith (ExitCode::completed);
+            }
+
+            return false;
+
+        case InstanceLock::State::unavailable:
+            break;
+    }
+
+    const auto problem = "Zentrix cannot make sure that no other Zentrix is running: " + instanceLock->getProblem() + ".";
+    printLine (stderr, "zentrix: " + problem + " Nothing was sent.");
+
+    if (! options.autoUpdate && Platform::hasDisplay())
+        juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon, "Zentrix cannot start", problem);
+
+    endWith (ExitCode::nothingSent);
+    return false;
+}
+
+void Application::initialise (const juce::String&)
+{
     quitOnSignals = std::make_unique<QuitOnSignals>();
 
-    const auto options = CommandLineOptions::parse (commandLine);
+    // The arguments as the platform split them: the joined text the framework offers puts
+    // quotation marks around an argument that holds a blank.
+    options = CommandLineOptions::parse (getCommandLineParameterArray());
 
     if (options.onlyAsks())
     {
@@ -71,25 +73,24 @@ void Application::initialise (const juce::String& commandLine)
         return;
     }
 
-    unattended = options.autoUpdate;
+    if (! takeInstanceLock())
+        return;
 
     // Until an upload has sent something, an unattended run has sent nothing.
-    setApplicationReturnValue ((int) (unattended ? ExitCode::nothingSent : ExitCode::completed));
+    setApplicationReturnValue ((int) (options.autoUpdate ? ExitCode::nothingSent : ExitCode::completed));
 
-    if (! hasDisplay())
+    if (! Platform::hasDisplay())
     {
-        if (unattended)
-        {
-            headless = std::make_unique<HeadlessUpdate> (options);
-        }
-        else
+        if (! options.autoUpdate)
         {
             printLine (stderr, "zentrix: there is no display for the window; to update without one, run "
                                "zentrix --autoupdate --outputid N (zentrix --list lists the outputs, zentrix --help tells more).");
-            setApplicationReturnValue ((int) ExitCode::nothingSent);
-            quit();
+            endWith (ExitCode::nothingSent);
+            return;
         }
 
+        session = std::make_unique<UpdateSession> (true);
+        headless = std::make_unique<HeadlessUpdate> (*session, options);
         return;
     }
 
@@ -100,37 +101,23 @@ void Application::initialise (const juce::String& commandLine)
     repaintPump = std::make_unique<RepaintPump>();
    #endif
 
-    mainWindow = new MainWindow (commandLine);
-    mainWindow->centreWithSize (650, 400);
+    session = std::make_unique<UpdateSession> (options.autoUpdate);
+    mainWindow = std::make_unique<MainWindow> (*session, options);
+    mainWindow->centreWithSize (MainWindow::width, MainWindow::height);
     mainWindow->setVisible (true);
-    mainWindow->setResizeLimits (650, 400, 650, 400);
+    mainWindow->setResizeLimits (MainWindow::width, MainWindow::height, MainWindow::width, MainWindow::height);
 }
 
 void Application::shutdown()
 {
-    if (! initialised)
-    {
-        // The framework found another instance running and quit before initialise(). A second
-        // window launch ends quietly, as it always has; an unattended run must not look done.
-        if (CommandLineOptions::parse (getCommandLineParameters()).autoUpdate)
-        {
-            printLine (stderr, "zentrix: another Zentrix is running; nothing was sent.");
-            setApplicationReturnValue ((int) ExitCode::nothingSent);
-        }
-
-        return;
-    }
-
-    auto* upload = headless != nullptr   ? headless->getProtocol()
-                 : mainWindow != nullptr ? mainWindow->getContentComp()->getProtocol()
-                                         : nullptr;
-
-    if (unattended && upload != nullptr)
-        setApplicationReturnValue ((int) exitCodeAfter (*upload));
+    if (headless != nullptr)
+        setApplicationReturnValue ((int) headless->finish());
+    else if (session != nullptr && options.autoUpdate)
+        setApplicationReturnValue ((int) UpdateSession::exitCodeFor (session->stop()));
 
     headless.reset();
-    delete mainWindow;
-    mainWindow = nullptr;
+    mainWindow.reset();
+    session.reset();
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     lookAndFeel.reset();
@@ -139,5 +126,6 @@ void Application::shutdown()
     repaintPump.reset();
    #endif
 
+    instanceLock.reset();
     quitOnSignals.reset();
 }

@@ -1,14 +1,16 @@
 #pragma once
 
-#include "ExitCode.h"
+#include "CommandLineOptions.h"
 #include "HeadlessUpdate.h"
+#include "InstanceLock.h"
 #include "MainWindow.h"
 #include "QuitOnSignals.h"
 #include "RepaintPump.h"
 
-// The application object: a single instance with one main window, or, for an unattended run
-// without a display, a headless update. "--help" and "--list" only print and may run beside
-// another instance.
+// The application object. It reads the command line once and decides what this run is: a
+// question answered (--help, --list, beside any other Zentrix), a window session, or an
+// unattended update, with or without a display. An update is one UpdateSession, shown by the
+// main window or by the headless view; one Zentrix updates at a time.
 class Application final : public juce::JUCEApplication
 {
 public:
@@ -16,26 +18,29 @@ public:
 
     const juce::String getApplicationName() override       { return "Zentrix by Brannic"; }
     const juce::String getApplicationVersion() override    { return "1.0"; }
-    bool moreThanOneInstanceAllowed() override;
+
+    // Intended: the framework's own check is switched off, since its lock silently passes for a
+    // user who cannot write the lock file; InstanceLock keeps the rule instead, in initialise().
+    bool moreThanOneInstanceAllowed() override             { return true; }
 
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
 
-    // True when windows can be shown: on Linux an X display named by DISPLAY that answers, on
-    // Windows a window station a user sees (not a service's).
-    static bool hasDisplay();
-
-    // Stops the upload (as the close button does) and tells how far it got.
-    static ExitCode exitCodeAfter (ProtocolBaseClass& upload);
-
 private:
     static void printOutputList();
 
-    bool initialised = false;          // false when the framework quit before initialise()
-    bool unattended = false;           // "--autoupdate": the exit code tells the update's outcome
+    // False when this run may not go ahead beside another Zentrix; it has then said why.
+    bool takeInstanceLock();
+
+    // Ends the run at once with this exit code.
+    void endWith (ExitCode code);
+
+    CommandLineOptions options;
     std::unique_ptr<QuitOnSignals> quitOnSignals;
+    std::unique_ptr<InstanceLock> instanceLock;
+    std::unique_ptr<UpdateSession> session;
     std::unique_ptr<HeadlessUpdate> headless;
-    MainWindow* mainWindow = nullptr;   // owned; deleted in shutdown()
+    std::unique_ptr<MainWindow> mainWindow;
 
     // The framework's light scheme for every window and message box: the dark default draws
     // white label text, unreadable on the light window background.

@@ -1,6 +1,6 @@
 #include "CommandLineOptions.h"
 
-#include "ExitCode.h"
+#include <session/ExitCode.h>
 
 int CommandLineOptions::readLeadingInteger (const juce::String& text)
 {
@@ -21,6 +21,11 @@ int CommandLineOptions::readLeadingInteger (const juce::String& text)
 
     value = negative ? -value : value;
     return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+}
+
+CommandLineOptions CommandLineOptions::parse (const juce::StringArray& arguments)
+{
+    return parse (arguments.joinIntoString (" "));
 }
 
 CommandLineOptions CommandLineOptions::parse (const juce::String& commandLine)
@@ -67,8 +72,8 @@ juce::String CommandLineOptions::usage()
         << "                 them (1 if not given)\n"
         << "  --inputid N    with --autoupdate: accepted and not used\n"
         << "  --file PATH    write the image in the SysEx file PATH instead of the built-in one.\n"
-        << "                 Give it last: everything after --file is the path, blanks and\n"
-        << "                 quotation marks included.\n"
+        << "                 Give it last: everything after --file is the path, blanks\n"
+        << "                 included.\n"
         << "  --list         list the MIDI outputs, one per line: the id --outputid takes, a\n"
         << "                 blank, and the name as the window's selector shows it\n"
         << "  --help         print the usage and the exit codes\n"

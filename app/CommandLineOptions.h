@@ -2,19 +2,24 @@
 
 #include <juce_core/juce_core.h>
 
-// The options of the program's command line, which is read as one text and never split.
-// Options match in any letter case; "--file", "--autoupdate", "--list" and "--help" only as
-// whole words.
+// The options of the program's command line, read once at start-up and handed to what needs
+// them. The arguments are joined with single blanks into one text, on which the options match in
+// any letter case; "--file", "--autoupdate", "--list" and "--help" only as whole words.
 struct CommandLineOptions
 {
     bool hasFile = false;
-    juce::String filePath;       // everything after the first "--file", trimmed; quotation marks kept
+    juce::String filePath;       // everything after the first "--file", trimmed
     bool autoUpdate = false;
     int outputId = 1;            // only read with "--autoupdate"; never below 1
     int inputId = 0;             // read with "--autoupdate", then unused
     bool help = false;           // only before "--file", whose path may hold any word
     bool list = false;           // only before "--file"
 
+    // The arguments as the platform split them (without the program's own path): a path that the
+    // shell or the Windows command line passed as one argument stays whole, without quotation
+    // marks, and an unquoted path with blanks keeps working, since everything after "--file" is
+    // the path.
+    static CommandLineOptions parse (const juce::StringArray& arguments);
     static CommandLineOptions parse (const juce::String& commandLine);
 
     // True for a command line that only asks something (--help, --list) and opens no device, so

@@ -1,41 +1,27 @@
 #include "ContentComp.h"
 
-#include "AutoUpdate.h"
-#include "CommandLineOptions.h"
-
-#include <firmware/BuiltInFirmwareClass.h>
-#include <firmware/FileFirmwareClass.h>
 #include <interface/MidiInterfaceClass.h>
-#include <protocol/BasicSysexProtocolClass.h>
 
-ContentComp::ContentComp (juce::String commandLine)
+ContentComp::ContentComp (UpdateSession& sessionToShow, const CommandLineOptions& options)
+    : session (sessionToShow),
+      autoUpdate (options.autoUpdate)
 {
     helpWindow = std::make_unique<VantorelHelpWindowClass>();
-    interfaceComp = new MidiInterfaceClass();
-
-    firmware = std::make_unique<BuiltInFirmwareClass>();
-    firmware->productName = "Vantorel";
-
-    protocol = std::make_unique<BasicSysexProtocolClass> (interfaceComp, firmware.get());
-
-    // The fast pause belongs to the record in use now, the built-in one: a file image loaded
-    // below keeps the length-dependent pause.
-    const auto options = CommandLineOptions::parse (commandLine);
-    autoUpdate = options.autoUpdate;
-
-    if (options.autoUpdate)
-        firmware->fastMode = 1;
+    interfaceComp = new MidiInterfaceClass (session.getPort());
+    session.setSelector (interfaceComp);
 
     if (options.hasFile)
         loadFirmwareFile (options.filePath);
 
     addAndMakeVisible (interfaceComp);
-    protocol->addChangeListener (this);
-    protocol->onRunEnded = [this] (ProtocolBaseClass::Outcome outcome)  { runEnded (outcome); };
+    session.getUpload().addChangeListener (this);
+    session.onRunEnded = [this] (ProtocolBaseClass::Outcome outcome)  { runEnded (outcome); };
     interfaceComp->addChangeListener (this);
 
-    descriptionLabel = new juce::Label ({}, "This software updater will update your " + firmware->getProductName()
-                                               + " firmware to version " + firmware->getVersion() + revisionSuffix (*firmware));
+    const auto& firmware = session.getFirmware();
+    descriptionLabel = new juce::Label ({}, "This software updater will update your " + firmware.getProductName()
+                                               + " firmware to version " + firmware.getVersion()
+                                               + UpdateSession::revisionSuffix (firmware));
     addAndMakeVisible (descriptionLabel);
 
     step1Label = new juce::Label ({}, "STEP1");
@@ -58,10 +44,14 @@ ContentComp::ContentComp (juce::String commandLine)
 
     helpButton = new juce::TextButton ("Help", "click here to get help");
     addAndMakeVisible (helpButton);
-    helpButton->setColour (juce::TextButton::buttonColourId, juce::Colour (0xffeff2f3));
+    helpButton->setColour (juce::TextButton::buttonColourId, WindowColours::background());
     helpButton->addListener (this);
 
-    if (autoUpdate)
+    if (fileRefused)
+    {
+        endUnattendedRun();
+    }
+    else if (autoUpdate)
     {
         interfaceComp->selectOutput (options.outputId);
         buttonClicked (updateButton);
@@ -70,27 +60,27 @@ ContentComp::ContentComp (juce::String commandLine)
 
 ContentComp::~ContentComp()
 {
-    protocol.reset();      // stops the upload thread before anything it uses goes
+    // The upload stops before the selector it disables goes.
+    session.stop();
+    session.onRunEnded = nullptr;
+    session.getUpload().removeChangeListener (this);
+    session.setSelector (nullptr);
     deleteAllChildren();
-    firmware.reset();
     helpWindow.reset();
-}
-
-juce::String ContentComp::revisionSuffix (const FirmwareClass& record)
-{
-    return record.revision != 0 ? " - R" + juce::String (record.revision) : juce::String();
 }
 
 void ContentComp::loadFirmwareFile (juce::String path)
 {
-    auto fileImage = std::make_unique<FileFirmwareClass> (std::move (path));
+    // A window session shows the file's problem in the reader's own boxes and goes on with the
+    // built-in image. An unattended run never writes an image nobody named: its box says so.
+    const auto result = session.useFile (path, autoUpdate ? FileFirmwareClass::Boxes::none : FileFirmwareClass::Boxes::show);
 
-    if (fileImage->data == nullptr)
+    if (! autoUpdate || result.outcome == FirmwareFileReader::Outcome::loaded)
         return;
 
-    protocol.reset();      // the old upload object still points at the old record
-    firmware = std::move (fileImage);
-    protocol = std::make_unique<BasicSysexProtocolClass> (interfaceComp, firmware.get());
+    fileRefused = true;
+    const auto problem = UpdateSession::describe (result, path);
+    juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon, problem.title, problem.reason + "\n Nothing is sent.");
 }
 
 void ContentComp::resized()
@@ -116,7 +106,7 @@ void ContentComp::buttonClicked (juce::Button* button)
         {
             progressValue = 0.0;
             uploadUnderWay = true;
-            protocol->startUpdate();
+            session.start();
             updateButton->setEnabled (false);
         }
         else
@@ -133,17 +123,20 @@ void ContentComp::buttonClicked (juce::Button* button)
 
 void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    auto& upload = session.getUpload();
+
     if (source == interfaceComp)
     {
-        // While an upload runs the upload thread also disables the selector before each message;
-        // the flip below is intended. A run that ended early leaves the selector to the user.
+        // Intended: while an upload runs each notification flips the selector's enabled state
+        // (the upload thread also disables it before each message). A run that ended early
+        // leaves the selector to the user.
         const bool idle = progressValue == 0.0 || progressValue == 1.0 || ! uploadUnderWay;
         interfaceComp->setEnabled (idle || ! interfaceComp->isEnabled());
         showConnectionState();
     }
-    else if (protocol != nullptr && source == protocol.get())
+    else if (source == &upload)
     {
-        progressValue = protocol->getProgress();
+        progressValue = upload.getProgress();
 
         if (progressValue == 1.0)
         {
@@ -151,7 +144,7 @@ void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
             interfaceComp->setEnabled (true);
         }
 
-        const auto text = "Update progress: " + protocol->getStatus();
+        const auto text = "Update progress: " + upload.getStatus();
 
         if (progressLabel->getText() != text)
             progressLabel->setText (text, juce::dontSendNotification);
@@ -163,26 +156,30 @@ void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
 void ContentComp::runEnded (ProtocolBaseClass::Outcome outcome)
 {
     uploadUnderWay = false;
+
+    // The upload closed the port of a device that went away; the selector shows it.
+    if (outcome == ProtocolBaseClass::Outcome::outputLost)
+        interfaceComp->disconnectOutput();
+
     interfaceComp->setEnabled (true);
     showConnectionState();
 
-    // An unattended run waits for nobody: it ends, and the application's exit code tells how
-    // it went (from the upload's delivery).
     if (autoUpdate)
-    {
-        if (auto* app = juce::JUCEApplicationBase::getInstance())
-            app->systemRequestedQuit();
+        endUnattendedRun();
+    else if (outcome == ProtocolBaseClass::Outcome::outputLost)
+        juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon, UpdateSession::outputLostTitle,
+                                           UpdateSession::outputLostMessage);
+}
 
-        return;
-    }
-
-    if (outcome == ProtocolBaseClass::Outcome::outputLost)
-        juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon, outputLostTitle, outputLostMessage);
+void ContentComp::endUnattendedRun()
+{
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        app->systemRequestedQuit();
 }
 
 void ContentComp::showConnectionState()
 {
     const bool connected = interfaceComp->isConnected();
     updateButton->setEnabled (connected);
-    updateButton->setColour (juce::TextButton::buttonColourId, connected ? connectedColour() : disconnectedColour());
+    updateButton->setColour (juce::TextButton::buttonColourId, connected ? WindowColours::connected() : WindowColours::disconnected());
 }

@@ -1,53 +1,51 @@
 #pragma once
 
+#include "CommandLineOptions.h"
 #include "VantorelHelpWindowClass.h"
+#include "WindowColours.h"
 
-#include <firmware/FirmwareClass.h>
 #include <interface/InterfaceBaseClass.h>
-#include <protocol/ProtocolBaseClass.h>
+#include <session/UpdateSession.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The main window's content: a description of the image, "STEP1" with the output selector,
-// "STEP2" with the update button and progress bar, and a help button. It owns the help window,
-// the device interface, the image record and the upload object, and reads the command line.
+// The main window's content, the window's view of the update session: a description of the
+// image, "STEP1" with the output selector, "STEP2" with the update button and progress bar, and a
+// help button. It owns the help window and the selector, and applies the command line's options.
 class ContentComp final : public juce::Component,
                           public juce::Button::Listener,
                           public juce::ChangeListener
 {
 public:
-    explicit ContentComp (juce::String commandLine);
+    ContentComp (UpdateSession& session, const CommandLineOptions& options);
     ~ContentComp() override;
 
     void resized() override;
     void buttonClicked (juce::Button* button) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    // Replaces the image record and the upload object by a file image, when the file yields one.
+    // Replaces the session's image by a file image, when the file yields one. A window session
+    // keeps the built-in image otherwise; an unattended run then sends nothing.
     void loadFirmwareFile (juce::String path);
 
-    FirmwareClass* getFirmware() const noexcept       { return firmware.get(); }
-    ProtocolBaseClass* getProtocol() const noexcept   { return protocol.get(); }
-
-    // " - R" and the revision, or nothing for revision 0: shared by the description and the title.
-    static juce::String revisionSuffix (const FirmwareClass& record);
-
-    // The box that tells a window session its device went away during an update.
-    static constexpr const char* outputLostTitle = "Update failed";
-    static constexpr const char* outputLostMessage =
-        "The update did not complete: the output device was disconnected. The pedal may hold only part of the firmware.\n\n"
-        "Reconnect the pedal, bring it into update mode again, restart Zentrix and update again.";
-
-    static juce::Colour connectedColour()     { return juce::Colours::green.brighter (0.99f); }
-    static juce::Colour disconnectedColour()  { return juce::Colours::red.brighter (0.99f); }
+    UpdateSession& getSession() const noexcept        { return session; }
+    FirmwareClass* getFirmware() const noexcept       { return &session.getFirmware(); }
+    ProtocolBaseClass* getProtocol() const noexcept   { return &session.getUpload(); }
+    bool isUnattended() const noexcept                { return autoUpdate; }
 
 private:
     void showConnectionState();
 
+    // An unattended run that has nothing to send, or whose update has ended, waits for nobody:
+    // the application quits, and its exit code tells how the update went.
+    void endUnattendedRun();
+
     // Message thread: the upload's run is over; tells the user, or ends an unattended run.
     void runEnded (ProtocolBaseClass::Outcome outcome);
 
-    std::unique_ptr<ProtocolBaseClass> protocol;
+    UpdateSession& session;
+    const bool autoUpdate;                                // "--autoupdate": nobody is watching
+    bool fileRefused = false;                             // unattended: the named file gave no image
     std::unique_ptr<VantorelHelpWindowClass> helpWindow;
     InterfaceBaseClass* interfaceComp = nullptr;          // child component
     juce::TextButton* updateButton = nullptr;             // child component
@@ -59,7 +57,6 @@ private:
     juce::Label* descriptionLabel = nullptr;              // child component
     juce::Label* step1Label = nullptr;                    // child component
     juce::Label* step2Label = nullptr;                    // child component
-    std::unique_ptr<FirmwareClass> firmware;
     juce::TooltipWindow tooltipWindow;
 
     friend struct ContentCompInspector;   // lets the tests look at the children

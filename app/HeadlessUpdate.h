@@ -2,12 +2,9 @@
 
 #include "CommandLineOptions.h"
 
-#include <firmware/FirmwareClass.h>
-#include <interface/MidiInterfaceClass.h>
-#include <protocol/BasicSysexProtocolClass.h>
+#include <session/UpdateSession.h>
 
-// An unattended update without a display. The image record, the device interface with its
-// selection and the upload do the same work as behind the window; progress goes to standard
+// The update session's view without a display, for an unattended run: progress goes to standard
 // output, and what the window would show in a message box goes to standard error. Where a box
 // would wait for a person (no usable output, a file that cannot be used), the run ends instead,
 // before anything is sent. Message thread only.
@@ -15,10 +12,12 @@ class HeadlessUpdate final : private juce::ChangeListener
 {
 public:
     // Starts the update, or tells why it cannot and asks the application to quit.
-    explicit HeadlessUpdate (const CommandLineOptions& options);
+    HeadlessUpdate (UpdateSession& session, const CommandLineOptions& options);
     ~HeadlessUpdate() override;
 
-    ProtocolBaseClass* getProtocol() const noexcept   { return protocol.get(); }
+    // Stops the update (as SIGINT and SIGTERM ask) and tells how far it got, on standard output
+    // and in the exit code.
+    ExitCode finish();
 
 private:
     bool useFile (const juce::String& path);
@@ -27,12 +26,9 @@ private:
     void runEnded (ProtocolBaseClass::Outcome outcome);
     void endLine();
 
-    // Destroyed in reverse order: the upload stops before the record and the port go.
-    std::unique_ptr<MidiInterfaceClass> deviceInterface;
-    std::unique_ptr<FirmwareClass> firmware;
-    std::unique_ptr<BasicSysexProtocolClass> protocol;
-
+    UpdateSession& session;
     const bool toTerminal;     // a terminal gets one line redrawn in place, a log a line per percent
+    bool started = false;
     int shownPercent = -1;
     bool lineOpen = false;     // a progress line at the terminal still waits for its end
     bool runReported = false;

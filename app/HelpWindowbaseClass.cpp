@@ -1,7 +1,9 @@
 #include "HelpWindowbaseClass.h"
 
+#include "WindowColours.h"
+
 HelpWindowbaseClass::HelpWindowbaseClass()
-    : juce::DocumentWindow ("Help", juce::Colour (0xffeff2f3), juce::DocumentWindow::allButtons, true)
+    : juce::DocumentWindow ("Help", WindowColours::background(), juce::DocumentWindow::allButtons, true)
 {
 }
 

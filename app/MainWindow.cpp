@@ -2,12 +2,12 @@
 
 #include <ZentrixIcons.h>
 
-MainWindow::MainWindow (juce::String commandLine)
-    : juce::DocumentWindow ({}, juce::Colour (0xffeff2f3), juce::DocumentWindow::closeButton, true)
+MainWindow::MainWindow (UpdateSession& session, const CommandLineOptions& options)
+    : juce::DocumentWindow ({}, WindowColours::background(), juce::DocumentWindow::closeButton, true)
 {
-    // Option parsing, file loading, message boxes and an unattended start all happen here,
-    // before the window has a title or is visible.
-    contentComp = new ContentComp (std::move (commandLine));
+    // File loading, message boxes and an unattended start all happen here, before the window
+    // has a title or is visible.
+    contentComp = new ContentComp (session, options);
     setResizable (true, false);
     setContentOwned (contentComp, false);
     setName (titleFor (*contentComp->getFirmware()));
@@ -17,19 +17,14 @@ MainWindow::MainWindow (juce::String commandLine)
 
 juce::String MainWindow::titleFor (const FirmwareClass& record)
 {
-    return record.getProductName() + " version " + record.getVersion() + ContentComp::revisionSuffix (record);
+    return record.getProductName() + " version " + record.getVersion() + UpdateSession::revisionSuffix (record);
 }
 
 void MainWindow::closeButtonPressed()
 {
+    // Never asks, never looks at the progress: a running upload stops between two messages.
     if (contentComp != nullptr)
-    {
-        if (auto* protocol = contentComp->getProtocol())
-        {
-            protocol->signalThreadShouldExit();
-            protocol->waitForThreadToExit (closeTimeoutMs);
-        }
-    }
+        contentComp->getSession().stop();
 
     // No application object exists when the window is driven in-process by the tests.
     if (auto* app = juce::JUCEApplication::getInstance())

@@ -7,7 +7,7 @@
 class MainWindow final : public juce::DocumentWindow
 {
 public:
-    explicit MainWindow (juce::String commandLine);
+    MainWindow (UpdateSession& session, const CommandLineOptions& options);
 
     void closeButtonPressed() override;
 
@@ -16,7 +16,7 @@ public:
     // The product name, " version ", the version and, when not 0, " - R" and the revision.
     static juce::String titleFor (const FirmwareClass& record);
 
-    static constexpr int closeTimeoutMs = 5000;
+    static constexpr int width = 650, height = 400;
 
 private:
     ContentComp* contentComp = nullptr;   // owned by the window as its content

@@ -1,11 +1,13 @@
 // upload-pacing: runs the real upload thread over the built-in image against a recording device
-// and prints one summary line per mode. Fast mode always; normal mode (about 65 s) with --normal.
+// and prints one summary line per mode: fast mode, then fast mode again with a message thread
+// that is busy 3 ms, 30 times a second (as a window that paints, or a timer's work, keeps it);
+// normal mode (about 65 s) with --normal.
 // Each mode runs in a process of its own, with the framework's real (blocking) message loop, so
 // the CPU figure is the program's and not a polling test harness's.
 
 #include <firmware/BuiltInFirmwareClass.h>
 #include <protocol/BasicSysexProtocolClass.h>
-#include <support/RecordingInterface.h>
+#include <support/RecordingPort.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,12 +28,29 @@ namespace
              + (double) usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
     }
 
-    void runMode (bool fast)
+    // Keeps the message thread busy for a while, again and again.
+    struct BusyMessageThread final : juce::Timer
     {
-        RecordingInterface device;
+        BusyMessageThread()  { startTimerHz (30); }
+
+        void timerCallback() override
+        {
+            const auto until = juce::Time::getMillisecondCounterHiRes() + 3.0;
+
+            while (juce::Time::getMillisecondCounterHiRes() < until) {}
+        }
+    };
+
+    void runMode (bool fast, bool busy)
+    {
+        RecordingPort device;
         BuiltInFirmwareClass image;
         image.fastMode = fast ? 1 : 0;
-        BasicSysexProtocolClass protocol (&device, &image);
+        BasicSysexProtocolClass protocol (&device, &image, &device);
+        std::unique_ptr<BusyMessageThread> busyness;
+
+        if (busy)
+            busyness = std::make_unique<BusyMessageThread>();
 
         // Ends the message loop once the upload thread has finished.
         struct EndWatcher final : juce::Timer
@@ -79,8 +98,8 @@ namespace
             mean += o;
         mean /= (double) overshoot.size();
 
-        std::printf ("%-6s messages %zu  total %.0f ms  mandated %.0f ms  ratio %.3f  overshoot/message mean %.2f p99 %.2f max %.2f ms  short pauses %d  cpu %.2f %%\n",
-                     fast ? "fast" : "normal", sent.size(), wallMs, mandatedMs, wallMs / mandatedMs,
+        std::printf ("%-11s messages %zu  total %.0f ms  mandated %.0f ms  ratio %.3f  overshoot/message mean %.2f p99 %.2f max %.2f ms  short pauses %d  cpu %.2f %%\n",
+                     busy ? "fast, busy" : fast ? "fast" : "normal", sent.size(), wallMs, mandatedMs, wallMs / mandatedMs,
                      mean, overshoot[(size_t) ((double) overshoot.size() * 0.99)], overshoot.back(), shortPauses, cpuPercent);
     }
 }
@@ -89,9 +108,11 @@ int main (int argc, char** argv)
 {
     const bool normalToo = argc > 1 && std::strcmp (argv[1], "--normal") == 0;
 
-    for (const bool fast : { true, false })
+    struct Mode { bool fast, busy; };
+
+    for (const auto mode : { Mode { true, false }, Mode { true, true }, Mode { false, false } })
     {
-        if (! fast && ! normalToo)
+        if (! mode.fast && ! normalToo)
             break;
 
         std::fflush (stdout);
@@ -100,7 +121,7 @@ int main (int argc, char** argv)
         {
             {
                 juce::ScopedJuceInitialiser_GUI gui;
-                runMode (fast);
+                runMode (mode.fast, mode.busy);
             }
 
             std::fflush (stdout);

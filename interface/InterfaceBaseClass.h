@@ -13,8 +13,7 @@ public:
     virtual juce::int32 read (juce::uint8* buffer, juce::uint32 maximum) = 0;
 
     // Sends one complete MIDI message and returns once the port has taken all of it: 0.
-    // When no output port is open it sends nothing and returns -1, so that an upload can stop
-    // instead of counting a message that went nowhere.
+    // When no output port is open it sends nothing and returns -1.
     virtual int send (const juce::uint8* data, int length) = 0;
 
     // True when the port of every direction in use is open.
@@ -27,11 +26,7 @@ public:
     virtual void selectOutput (int id) = 0;
     virtual void selectInput (int id) = 0;
 
-    // True while the device behind the open output port is still in the system's device list;
-    // false when no output port is open. Asks the system: message thread only.
-    virtual bool outputDeviceIsListed() = 0;
-
     // Closes the output port and shows "(Disconnected)", as the user's own choice of it would.
-    // Message thread, or a thread that holds the message-thread lock.
+    // Message thread.
     virtual void disconnectOutput() = 0;
 };

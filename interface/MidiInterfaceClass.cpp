@@ -1,9 +1,25 @@
 #include "MidiInterfaceClass.h"
 
 MidiInterfaceClass::MidiInterfaceClass()
-    : outputDeviceNames (listOutputDevices())
+    : MidiInterfaceClass (std::make_unique<MidiOutputPort>())
 {
-    numOutputDevices = outputDeviceNames.size();
+}
+
+MidiInterfaceClass::MidiInterfaceClass (MidiOutputPort& portToUse)
+    : MidiInterfaceClass (nullptr, &portToUse)
+{
+}
+
+MidiInterfaceClass::MidiInterfaceClass (std::unique_ptr<MidiOutputPort> own)
+    : MidiInterfaceClass (std::move (own), nullptr)
+{
+}
+
+MidiInterfaceClass::MidiInterfaceClass (std::unique_ptr<MidiOutputPort> own, MidiOutputPort* portToUse)
+    : ownPort (std::move (own)),
+      port (portToUse != nullptr ? *portToUse : *ownPort)
+{
+    numOutputDevices = port.getNumDevices();
 
     outputSelector = new juce::ComboBox ("Output Selector");
     addAndMakeVisible (outputSelector);
@@ -18,46 +34,22 @@ MidiInterfaceClass::MidiInterfaceClass()
         outputSelector->addSeparator();
 
     for (int i = 0; i < numOutputDevices; ++i)
-        outputSelector->addItem (outputDeviceNames[i], i + 1);
+        outputSelector->addItem (port.getNames()[i], i + 1);
 
     outputSelector->setSelectedId (numOutputDevices + 1);
     outputSelector->addListener (this);
-}
-
-juce::StringArray MidiInterfaceClass::listOutputDevices()
-{
-    juce::StringArray names;
-
-    for (const auto& device : juce::MidiOutput::getAvailableDevices())
-        names.add (device.name);
-
-    return names;
 }
 
 MidiInterfaceClass::~MidiInterfaceClass()
 {
     deleteAllChildren();
     midiInput.reset();
-
-    openOutput (0);   // closes the port
+    port.close();
 }
 
 void MidiInterfaceClass::openOutput (int id)
 {
-    const juce::ScopedLock sl (outputLock);
-    midiOutput.reset();
-    midiOutputIdentifier.clear();
-
-    if (id >= 1 && id <= numOutputDevices)
-    {
-        const auto devices = juce::MidiOutput::getAvailableDevices();
-
-        if (id - 1 < devices.size())
-            midiOutput = juce::MidiOutput::openDevice (devices[id - 1].identifier);
-
-        if (midiOutput != nullptr)
-            midiOutputIdentifier = devices[id - 1].identifier;
-    }
+    port.open (id);   // any id but a listed device's closes the port
 }
 
 void MidiInterfaceClass::openInput (int id)
@@ -115,6 +107,8 @@ void MidiInterfaceClass::comboBoxChanged (juce::ComboBox* box)
 
 void MidiInterfaceClass::selectOutput (int id)
 {
+    // Intended: the selector's own notification, delivered later, applies this selection a second
+    // time (the port is closed and opened again once), as a choice made by hand would.
     outputSelector->setSelectedId (id);
     sendChangeMessage();
     openOutput (id);
@@ -123,20 +117,8 @@ void MidiInterfaceClass::selectOutput (int id)
 void MidiInterfaceClass::disconnectOutput()
 {
     outputSelector->setSelectedId (numOutputDevices + 1, juce::dontSendNotification);
-    openOutput (numOutputDevices + 1);
+    port.close();
     sendChangeMessage();
-}
-
-bool MidiInterfaceClass::outputDeviceIsListed()
-{
-    if (midiOutput == nullptr)
-        return false;
-
-    for (const auto& device : juce::MidiOutput::getAvailableDevices())
-        if (device.identifier == midiOutputIdentifier)
-            return true;
-
-    return false;
 }
 
 void MidiInterfaceClass::selectInput (int id)
@@ -150,13 +132,7 @@ void MidiInterfaceClass::selectInput (int id)
 
 int MidiInterfaceClass::send (const juce::uint8* data, int length)
 {
-    const juce::ScopedLock sl (outputLock);
-
-    if (midiOutput == nullptr)
-        return -1;
-
-    midiOutput->sendMessageNow (juce::MidiMessage (data, length, 0.0));
-    return 0;
+    return port.send (data, length) ? 0 : -1;
 }
 
 void MidiInterfaceClass::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
@@ -196,10 +172,10 @@ juce::int32 MidiInterfaceClass::read (juce::uint8* buffer, juce::uint32 maximum)
 bool MidiInterfaceClass::isConnected()
 {
     if (inputEnabled && outputEnabled)
-        return midiInput != nullptr && midiOutput != nullptr;
+        return midiInput != nullptr && port.isOpen();
 
     if (outputEnabled)
-        return midiOutput != nullptr;
+        return port.isOpen();
 
     if (inputEnabled)
         return midiInput != nullptr;

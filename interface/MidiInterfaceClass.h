@@ -1,27 +1,24 @@
 #pragma once
 
 #include "InterfaceBaseClass.h"
-
-#include <juce_audio_devices/juce_audio_devices.h>
+#include "MidiOutputPort.h"
 
 #include <atomic>
 
-// The device interface over the framework's MIDI ports: an output selector listing the MIDI
-// outputs found at construction, and send() writing whole messages to the chosen port.
+// The output selector over a MidiOutputPort: it lists the MIDI outputs found when the port was
+// made, and choosing one opens it in the port. send() writes whole messages to that port.
 // The input direction exists but is switched off: no input selector, no input port.
 class MidiInterfaceClass : public InterfaceBaseClass,
                            public juce::ComboBox::Listener,
                            public juce::MidiInputCallback
 {
 public:
+    // Over a port of its own, or over one that its owner keeps (and that outlives it).
     MidiInterfaceClass();
+    explicit MidiInterfaceClass (MidiOutputPort& portToUse);
     ~MidiInterfaceClass() override;
 
-    // The names of the MIDI outputs as the selector lists them: the name at index i has id i + 1.
-    static juce::StringArray listOutputDevices();
-
-    // The outputs found at construction, in the selector's order.
-    const juce::StringArray& getOutputDeviceNames() const noexcept   { return outputDeviceNames; }
+    MidiOutputPort& getPort() noexcept   { return port; }
 
     void resized() override;
 
@@ -35,7 +32,6 @@ public:
     int getPreferredHeight() override;
     void selectOutput (int id) override;
     void selectInput (int id) override;
-    bool outputDeviceIsListed() override;
     void disconnectOutput() override;
 
     void comboBoxChanged (juce::ComboBox* box) override;
@@ -45,13 +41,12 @@ protected:
     void openOutput (int id);
     void openInput (int id);
 
+    std::unique_ptr<MidiOutputPort> ownPort;    // only when made without a port
+    MidiOutputPort& port;
     int numOutputDevices = 0;
     int numInputDevices = 0;
     bool inputEnabled = false;
     bool outputEnabled = true;
-    juce::StringArray outputDeviceNames;
-    std::unique_ptr<juce::MidiOutput> midiOutput;
-    juce::String midiOutputIdentifier;          // of the open port, or empty; changed with midiOutput
     juce::StringArray inputDeviceNames;
     std::unique_ptr<juce::MidiInput> midiInput;
     juce::ComboBox* outputSelector = nullptr;
@@ -62,9 +57,8 @@ protected:
     juce::uint32 receiveReadIndex = 0;
 
 private:
-    // Held by send() for its whole call and by every change of midiOutput, so that no port is
-    // deleted or replaced while a send is using it.
-    juce::CriticalSection outputLock;
+    explicit MidiInterfaceClass (std::unique_ptr<MidiOutputPort> own);
+    MidiInterfaceClass (std::unique_ptr<MidiOutputPort> own, MidiOutputPort* portToUse);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiInterfaceClass)
 };

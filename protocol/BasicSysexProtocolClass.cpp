@@ -6,8 +6,8 @@
 
 #include <juce_events/juce_events.h>
 
-BasicSysexProtocolClass::BasicSysexProtocolClass (InterfaceBaseClass* deviceInterfaceToUse, FirmwareClass* firmwareToUse)
-    : ProtocolBaseClass (deviceInterfaceToUse, firmwareToUse)
+BasicSysexProtocolClass::BasicSysexProtocolClass (OutputPort* portToUse, FirmwareClass* firmwareToUse, juce::Component* selectorToDisable)
+    : ProtocolBaseClass (portToUse, firmwareToUse, selectorToDisable)
 {
 }
 
@@ -39,9 +39,6 @@ void BasicSysexProtocolClass::startUpdate()
     }
 
     resetDelivery();
-
-    // A device that went away since it was chosen is found here, before the first message.
-    outputWatcher.start();
     startThread (juce::Thread::Priority::normal);
 }
 
@@ -62,25 +59,18 @@ void BasicSysexProtocolClass::run()
 
     juce::uint32 sent = 0;
     const juce::uint8* messageStart = cursor;
-    double fraction;
 
-    {
-        const juce::ScopedLock sl (progressLock);
-        fraction = exactProgress;
-    }
+    // A device that went away since it was chosen is found here, before the first message.
+    outputWatcher.start();
+
+    if (! setSelectorEnabled (false))
+        return;
 
     for (;;)
     {
-        if (fraction == 1.0 || threadShouldExit())
-            break;
-
-        if (! setInterfaceEnabled (false))
-            break;
-
         // The image check guarantees a 0xF0 here and a 0xF7 before the end.
         const auto count = scanSysexMessage (cursor, end);
 
-        // The verdict is an atomic read: the looks at the device list stay on the message thread.
         if (outputWatcher.deviceWasLost())
         {
             fail (disconnectedStatus, Outcome::outputLost);
@@ -90,64 +80,89 @@ void BasicSysexProtocolClass::run()
         sendTime = juce::Time::getMillisecondCounter();
         messageGoingOut();
 
-        if (deviceInterface->send (messageStart, (int) count) < 0)
+        if (! port->send (messageStart, (int) count))
         {
+            nothingWentOut (sent > 0);
             fail (disconnectedStatus, Outcome::outputLost);
             return;
         }
 
-        const auto limit = pauseLimitMs (count, firmware->fastMode != 0);
+        sent += count;
+        messageStart = cursor;
+        const auto fraction = (double) sent / (double) total;
+        const bool last = sent == total;
+
+        // The pause has begun: whatever may wait, for the message thread or for the system's
+        // device list, happens inside it, so that nothing stretches the gap before the next send.
+        setProgress (fraction);
+
+        if (! last)
+        {
+            if (! setSelectorEnabled (false))
+                return;   // asked to exit: stopped between two messages
+
+            outputWatcher.lookIfDue();
+        }
 
         // The exit flag also ends the pause: a long message must never hold a closing program.
+        const auto limit = pauseLimitMs (count, firmware->fastMode != 0);
+
         while (getMillisecondsSince (sendTime) < limit && ! threadShouldExit())
             juce::Thread::sleep (2);
 
-        sent += count;
-        messageStart = cursor;
-        fraction = (double) sent / (double) total;
-        setProgress (fraction);
+        {
+            const juce::ScopedLock sl (progressLock);
+            exactProgress = fraction;
+        }
 
-        const juce::ScopedLock sl (progressLock);
-        exactProgress = fraction;
+        if (last)
+            break;
+
+        if (threadShouldExit())
+            return;   // stopped between two messages: the run reports nothing
     }
 
-    if (threadShouldExit())
+    // Every byte has gone out; an exit asked for now changes nothing of that. The run completed
+    // only if the device was still there to take the last message.
+    outputWatcher.lookNow();
+
+    if (outputWatcher.deviceWasLost())
+    {
+        fail (disconnectedStatus, Outcome::outputLost);
         return;
+    }
 
     setStatus ("Update completed");
     cursor = firmware->data;
-
-    if (setInterfaceEnabled (true))
-        reportOutcome (Outcome::completed);
+    setSelectorEnabled (true);
+    reportOutcome (Outcome::completed);
 }
 
 void BasicSysexProtocolClass::fail (const juce::String& reason, Outcome why)
 {
     setStatus (reason);
 
-    // No further message goes out: a lost device's port is closed, and the selector shows
-    // "(Disconnected)" as after the user's own choice of it.
-    const MessageThreadLock::Scoped lock (interfaceLock, this);
-
-    if (! lock.lockWasGained())
-        return;
-
+    // No further message goes out: a lost device's port is closed (the view shows
+    // "(Disconnected)" when it hears of the outcome), and the selector is given back.
     if (why == Outcome::outputLost)
-        deviceInterface->disconnectOutput();
+        port->close();
 
-    deviceInterface->setEnabled (true);
+    setSelectorEnabled (true);
     reportOutcome (why);
 }
 
-bool BasicSysexProtocolClass::setInterfaceEnabled (bool shouldBeEnabled)
+bool BasicSysexProtocolClass::setSelectorEnabled (bool shouldBeEnabled)
 {
+    if (selector == nullptr)
+        return ! threadShouldExit();
+
     // Gives up when this thread is asked to exit, rather than wait for a message thread that is
     // itself waiting for this thread.
-    const MessageThreadLock::Scoped lock (interfaceLock, this);
+    const MessageThreadLock::Scoped lock (selectorLock, this);
 
     if (! lock.lockWasGained())
         return false;
 
-    deviceInterface->setEnabled (shouldBeEnabled);
+    selector->setEnabled (shouldBeEnabled);
     return true;
 }

@@ -9,7 +9,7 @@ class BasicSysexProtocolClass final : public ProtocolBaseClass,
                                       public BrannicTime
 {
 public:
-    BasicSysexProtocolClass (InterfaceBaseClass* deviceInterface, FirmwareClass* firmware);
+    BasicSysexProtocolClass (OutputPort* port, FirmwareClass* firmware, juce::Component* selector = nullptr);
     ~BasicSysexProtocolClass() override;
 
     void run() override;
@@ -27,13 +27,15 @@ private:
     // Ends a run that cannot go on: tells why, gives the port selector back and reports the
     // outcome, so that an unattended run ends rather than waits for ever.
     void fail (const juce::String& reason, Outcome why);
-    bool setInterfaceEnabled (bool shouldBeEnabled);
+
+    // Under the message-thread lock; false (and nothing changed) once this thread is asked to exit.
+    bool setSelectorEnabled (bool shouldBeEnabled);
 
     double exactProgress = 0.0;            // guarded by progressLock
     const juce::uint8* cursor = nullptr;
     juce::uint32 sendTime = 0;
     juce::CriticalSection progressLock;
-    MessageThreadLock interfaceLock;       // around each change of the interface's enabled state
+    MessageThreadLock selectorLock;        // around each change of the selector's enabled state
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasicSysexProtocolClass)
 };

@@ -1,34 +1,28 @@
 #include "OutputWatcher.h"
 
-OutputWatcher::OutputWatcher (InterfaceBaseClass& deviceInterfaceToWatch)
-    : deviceInterface (deviceInterfaceToWatch)
-{
-}
+#include "BrannicTime.h"
 
-OutputWatcher::~OutputWatcher()
+OutputWatcher::OutputWatcher (OutputPort& portToWatch)
+    : port (portToWatch)
 {
-    stopTimer();
 }
 
 void OutputWatcher::start()
 {
     lost.store (false, std::memory_order_release);
-    timerCallback();
-
-    if (! deviceWasLost())
-        startTimer (intervalMs);
+    lookNow();
 }
 
-void OutputWatcher::stop()
+void OutputWatcher::lookIfDue()
 {
-    stopTimer();
+    if (BrannicTime::getMillisecondsSince (lastLook) >= intervalMs)
+        lookNow();
 }
 
-void OutputWatcher::timerCallback()
+void OutputWatcher::lookNow()
 {
-    if (deviceInterface.outputDeviceIsListed())
-        return;
+    lastLook = juce::Time::getMillisecondCounter();
 
-    lost.store (true, std::memory_order_release);
-    stopTimer();
+    if (! deviceWasLost() && ! port.deviceIsListed())
+        lost.store (true, std::memory_order_release);
 }

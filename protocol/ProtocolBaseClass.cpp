@@ -1,10 +1,11 @@
 #include "ProtocolBaseClass.h"
 
-ProtocolBaseClass::ProtocolBaseClass (InterfaceBaseClass* deviceInterfaceToUse, FirmwareClass* firmwareToUse)
+ProtocolBaseClass::ProtocolBaseClass (OutputPort* portToUse, FirmwareClass* firmwareToUse, juce::Component* selectorToDisable)
     : juce::Thread ("Protocol Thread"),
-      deviceInterface (deviceInterfaceToUse),
+      port (portToUse),
       firmware (firmwareToUse),
-      outputWatcher (*deviceInterfaceToUse)
+      selector (selectorToDisable),
+      outputWatcher (*portToUse)
 {
 }
 
@@ -19,7 +20,6 @@ void ProtocolBaseClass::startUpdate()
     {
         resetDelivery();
         setProgress (0.0);
-        outputWatcher.start();
         startThread (juce::Thread::Priority::low);
     }
     else if (getProgress() == 1.0)
@@ -28,9 +28,20 @@ void ProtocolBaseClass::startUpdate()
     }
 }
 
+void ProtocolBaseClass::messageGoingOut() noexcept
+{
+    if (delivery.load() == Delivery::nothing)
+        delivery.store (Delivery::part);
+}
+
+void ProtocolBaseClass::nothingWentOut (bool anythingSentBefore) noexcept
+{
+    if (! anythingSentBefore)
+        delivery.store (Delivery::nothing);
+}
+
 void ProtocolBaseClass::reportOutcome (Outcome runOutcome)
 {
-    outputWatcher.stop();
     outcome.store (runOutcome);
 
     if (runOutcome == Outcome::completed)

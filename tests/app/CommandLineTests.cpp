@@ -99,3 +99,42 @@ INSTANTIATE_TEST_SUITE_P (Table, AskingCommandLine, testing::Values (
     AskingRow { "Helpful",               "--helpful --lists",               false, false },
     AskingRow { "Neither",               "--autoupdate --outputid 2",       false, false }),
     CaseName());
+
+// The arguments as the platform split them: a path passed as one argument is the path, blanks
+// included, without the quotation marks the framework's joined text would add; a path split at
+// its blanks (given without quotation marks) still comes out whole.
+struct ArgumentsRow
+{
+    const char* name;
+    std::vector<const char*> arguments;
+    const char* filePath;
+    bool autoUpdate;
+    int outputId;
+};
+
+class CommandLineArguments : public testing::TestWithParam<ArgumentsRow> {};
+
+TEST_P (CommandLineArguments, KeepAPathWithBlanksWhole)
+{
+    const auto& row = GetParam();
+    juce::StringArray arguments;
+
+    for (const auto* a : row.arguments)
+        arguments.add (juce::CharPointer_UTF8 (a));
+
+    const auto options = CommandLineOptions::parse (arguments);
+
+    EXPECT_EQ (options.hasFile, *row.filePath != '\0');
+    EXPECT_EQ (options.filePath, juce::String (juce::CharPointer_UTF8 (row.filePath)));
+    EXPECT_EQ (options.autoUpdate, row.autoUpdate);
+    EXPECT_EQ (options.outputId, row.outputId);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, CommandLineArguments, testing::Values (
+    ArgumentsRow { "QuotedPathWithABlank",   { "--autoupdate", "--file", "/home/jo/My Files/pedal.syx" }, "/home/jo/My Files/pedal.syx", true, 1 },
+    ArgumentsRow { "UnquotedPathWithABlank", { "--autoupdate", "--file", "/home/jo/My", "Files/pedal.syx" }, "/home/jo/My Files/pedal.syx", true, 1 },
+    ArgumentsRow { "WindowsPathWithBlanks",  { "--file", "C:\\Users\\Jo Smith\\pedal.syx" },             "C:\\Users\\Jo Smith\\pedal.syx", false, 1 },
+    ArgumentsRow { "TwoBlanksInAName",       { "--file", "a  b.syx" },                                    "a  b.syx", false, 1 },
+    ArgumentsRow { "OptionsInAnyCase",       { "--AutoUpdate", "--OUTPUTID", "2", "--File", "x.syx" },    "x.syx", true, 2 },
+    ArgumentsRow { "NoFile",                 { "--autoupdate", "--outputid", "3" },                       "", true, 3 }),
+    CaseName());

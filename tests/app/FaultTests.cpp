@@ -1,4 +1,3 @@
-#include <app/AutoUpdate.h>
 #include <app/ContentComp.h>
 #include <firmware/BuiltInFirmwareClass.h>
 #include <interface/MidiInterfaceClass.h>
@@ -56,10 +55,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (VirtualMidiSetup::isPreloaded());
-        autoUpdate = false;
     }
-
-    void TearDown() override  { autoUpdate = false; }
 };
 
 TEST_F (DeviceFaults, ADriverSlowerThanThePauseStillGetsEveryMessageWholeAndInOrder)
@@ -70,7 +66,7 @@ TEST_F (DeviceFaults, ADriverSlowerThanThePauseStillGetsEveryMessageWholeAndInOr
 
     const auto messages = builtInMessages (40);
     ImageRecord image (join (messages), true);
-    BasicSysexProtocolClass protocol (&device, &image);
+    BasicSysexProtocolClass protocol (&device.getPort(), &image, &device);
     protocol.startUpdate();
     ASSERT_TRUE (pumpUntil ([&] { return ! protocol.isThreadRunning(); }, 20000));
 
@@ -96,7 +92,7 @@ protected:
 
         messages = builtInMessages (count);
         image = std::make_unique<ImageRecord> (join (messages), fast);
-        protocol = std::make_unique<BasicSysexProtocolClass> (device.get(), image.get());
+        protocol = std::make_unique<BasicSysexProtocolClass> (&device->getPort(), image.get(), device.get());
         protocol->startUpdate();
     }
 

@@ -1,4 +1,3 @@
-#include <app/AutoUpdate.h>
 #include <app/ContentComp.h>
 #include <app/MainWindow.h>
 #include <firmware/BuiltInFirmwareClass.h>
@@ -12,6 +11,21 @@
 #include <gtest/gtest.h>
 
 using ImageBytes::Bytes;
+
+// A session and its window view, as the application makes them for a command line.
+struct TestPanel
+{
+    explicit TestPanel (const juce::String& commandLine)
+        : options (CommandLineOptions::parse (commandLine)),
+          session (options.autoUpdate),
+          panel (session, options)
+    {
+    }
+
+    const CommandLineOptions options;
+    UpdateSession session;
+    ContentComp panel;
+};
 
 // The panel's children, for the tests.
 struct ContentCompInspector
@@ -60,14 +74,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (VirtualMidiSetup::isPreloaded());
-        autoUpdate = false;
         tempDir.getFile().createDirectory();
         devices ("A,B");
     }
 
     void TearDown() override
     {
-        autoUpdate = false;
         tempDir.getFile().deleteRecursively();
     }
 
@@ -84,13 +96,14 @@ protected:
 
 TEST_F (Panel, WithoutOptionsShowsTheBuiltInImageAndStartsNothing)
 {
-    ContentComp panel ({});
+    TestPanel tested { juce::String() };
+    auto& panel = tested.panel;
     ContentCompInspector p (panel);
 
     EXPECT_NE (dynamic_cast<BuiltInFirmwareClass*> (panel.getFirmware()), nullptr);
     EXPECT_EQ (panel.getFirmware()->getProductName(), "Vantorel");
     EXPECT_EQ (panel.getFirmware()->fastMode, 0);
-    EXPECT_FALSE (autoUpdate);
+    EXPECT_FALSE (panel.isUnattended());
     EXPECT_FALSE (panel.getProtocol()->isThreadRunning());
     EXPECT_EQ (p.descriptionLabel().getText(), "This software updater will update your Vantorel firmware to version 1.3.02 - R376");
     EXPECT_EQ (p.step1Label().getText(), "STEP1");
@@ -105,7 +118,8 @@ TEST_F (Panel, WithoutOptionsShowsTheBuiltInImageAndStartsNothing)
 
 TEST_F (Panel, ColoursAndTheUpdateButtonFollowTheConnection)
 {
-    ContentComp panel ({});
+    TestPanel tested { juce::String() };
+    auto& panel = tested.panel;
     ContentCompInspector p (panel);
 
     EXPECT_EQ (buttonColour (p.helpButton()), 0xffeff2f3u);
@@ -126,7 +140,8 @@ TEST_F (Panel, ColoursAndTheUpdateButtonFollowTheConnection)
 
 TEST_F (Panel, UpdateWithoutAConnectionWarnsAndStartsNothing)
 {
-    ContentComp panel ({});
+    TestPanel tested { juce::String() };
+    auto& panel = tested.panel;
     ContentCompInspector p (panel);
     ModalBoxCatcher boxes;
 
@@ -143,20 +158,22 @@ TEST_F (Panel, AutoUpdateWithoutAUsableOutputWarnsThenStartsNormally)
 {
     devices ("");
     ModalBoxCatcher boxes;
-    ContentComp panel ("--autoupdate --outputid 1");
+    TestPanel tested ("--autoupdate --outputid 1");
+    auto& panel = tested.panel;
 
     ASSERT_EQ (boxes.boxes().size(), 1u);
     EXPECT_EQ (boxes.boxes()[0].message, "Please select an output device:");
-    EXPECT_TRUE (autoUpdate);
+    EXPECT_TRUE (panel.isUnattended());
     EXPECT_FALSE (panel.getProtocol()->isThreadRunning());
 }
 
 TEST_F (Panel, AutoUpdateSendsTheBuiltInImageInFastModeToTheChosenOutput)
 {
-    ContentComp panel ("--autoupdate --outputid 2");
+    TestPanel tested ("--autoupdate --outputid 2");
+    auto& panel = tested.panel;
     ContentCompInspector p (panel);
 
-    EXPECT_TRUE (autoUpdate);
+    EXPECT_TRUE (panel.isUnattended());
     EXPECT_EQ (panel.getFirmware()->fastMode, 1);
     EXPECT_TRUE (panel.getProtocol()->isThreadRunning());
     EXPECT_FALSE (p.updateButton().isEnabled());
@@ -183,7 +200,8 @@ TEST_F (Panel, AutoUpdateWithALoadedFileUsesTheLengthDependentPause)
     const auto bytes = ImageBytes::concat ({ valid, ImageBytes::message ({ 1, 2 }) });
     const auto path = imageFile ("long.syx", bytes);
 
-    ContentComp panel ("--autoupdate --outputid 1 --file " + path);
+    TestPanel tested ("--autoupdate --outputid 1 --file " + path);
+    auto& panel = tested.panel;
 
     EXPECT_EQ (panel.getFirmware()->getProductName(), "long");
     EXPECT_EQ (panel.getFirmware()->fastMode, 0);
@@ -217,9 +235,10 @@ TEST_P (PanelLosingItsDevice, EndsTheUpdateAsFailedAndClosesThePort)
     const auto row = GetParam();
     midi = std::make_unique<VirtualMidiSetup> (VirtualMidiSetup::Config { "Pedal", "", "", "", "", row.unplugAfterBytes });
     ModalBoxCatcher boxes;
-    ContentComp panel (row.commandLine);
+    TestPanel tested (row.commandLine);
+    auto& panel = tested.panel;
     ContentCompInspector p (panel);
-    const bool unattended = autoUpdate;
+    const bool unattended = panel.isUnattended();
 
     std::vector<juce::String> statuses;
     ChangeCounter changes (*panel.getProtocol());
@@ -243,8 +262,8 @@ TEST_P (PanelLosingItsDevice, EndsTheUpdateAsFailedAndClosesThePort)
     else
     {
         ASSERT_EQ (boxes.boxes().size(), 1u);
-        EXPECT_EQ (boxes.boxes()[0].title, ContentComp::outputLostTitle);
-        EXPECT_EQ (boxes.boxes()[0].message, ContentComp::outputLostMessage);
+        EXPECT_EQ (boxes.boxes()[0].title, UpdateSession::outputLostTitle);
+        EXPECT_EQ (boxes.boxes()[0].message, UpdateSession::outputLostMessage);
         EXPECT_EQ (boxes.boxes()[0].icon, juce::MessageBoxIconType::WarningIcon);
     }
 
@@ -274,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P (Unplugs, PanelLosingItsDevice, testing::Values (
 TEST_F (Panel, AMissingFileKeepsTheBuiltInImage)
 {
     ModalBoxCatcher boxes;
-    ContentComp panel ("--file /nonexistent/pedal.syx");
+    TestPanel tested ("--file /nonexistent/pedal.syx");
+    auto& panel = tested.panel;
     ContentCompInspector p (panel);
 
     ASSERT_EQ (boxes.boxes().size(), 1u);
@@ -285,11 +305,79 @@ TEST_F (Panel, AMissingFileKeepsTheBuiltInImage)
 
 TEST_F (Panel, ALoadedFileIsDescribedByItsNameWithoutVersionOrRevision)
 {
-    ContentComp panel ("--file " + imageFile ("pedal.fw.syx", ImageBytes::message ({ 1, 2, 3 })));
+    TestPanel tested ("--file " + imageFile ("pedal.fw.syx", ImageBytes::message ({ 1, 2, 3 })));
+    auto& panel = tested.panel;
     ContentCompInspector p (panel);
 
     EXPECT_EQ (p.descriptionLabel().getText(), "This software updater will update your pedal.fw firmware to version ");
     EXPECT_EQ (MainWindow::titleFor (*panel.getFirmware()), "pedal.fw version ");
+}
+
+// An unattended run never writes an image nobody named: a file that gives no image sends nothing
+// at all, and its box says so. A window session falls back to the built-in image, as it always has.
+struct UnusableFile
+{
+    const char* name;
+    const char* commandLine;      // the file's path follows it
+    const char* fileName;         // in the test's folder; "" for none there
+    juce::uint8 firstByte;        // of a 3-byte file; 0 for an empty file
+    const char* title;            // the box's, after "File <path> "; "" for no box
+    bool unattended;
+};
+
+class PanelGivenAnUnusableFile : public Panel, public testing::WithParamInterface<UnusableFile> {};
+
+TEST_P (PanelGivenAnUnusableFile, SendsNothingUnattendedAndSaysSo)
+{
+    const auto& row = GetParam();
+    juce::String path = tempDir.getFile().getChildFile ("missing.syx").getFullPathName();
+
+    if (*row.fileName != '\0')
+        path = imageFile (row.fileName, row.firstByte != 0 ? Bytes { row.firstByte, 0x01, 0xF7 } : Bytes {});
+
+    ModalBoxCatcher boxes;
+    TestPanel tested (juce::String (row.commandLine) + " --file " + path);
+    auto& panel = tested.panel;
+    pumpFor (200);
+
+    if (*row.title == '\0')
+    {
+        EXPECT_TRUE (boxes.boxes().empty());
+    }
+    else
+    {
+        ASSERT_EQ (boxes.boxes().size(), 1u);
+        EXPECT_EQ (boxes.boxes()[0].title, "File " + path + " " + row.title);
+        EXPECT_EQ (boxes.boxes()[0].message.endsWith (row.unattended ? "\n Nothing is sent." : "use the build-in firmware version."), true)
+            << boxes.boxes()[0].message;
+    }
+
+    EXPECT_EQ (panel.getFirmware()->getProductName(), "Vantorel");
+    EXPECT_FALSE (panel.getProtocol()->isThreadRunning());
+    EXPECT_TRUE (midi->delivered().empty()) << "nothing reaches the device";
+    EXPECT_EQ (panel.getProtocol()->getDelivery(), ProtocolBaseClass::Delivery::nothing);
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, PanelGivenAnUnusableFile, testing::Values (
+    UnusableFile { "MissingUnattended",    "--autoupdate --outputid 1", "",          0,    "not found", true },
+    UnusableFile { "EmptyUnattended",      "--autoupdate --outputid 1", "empty.syx", 0,    "not used",  true },
+    UnusableFile { "MalformedUnattended",  "--autoupdate --outputid 1", "bad.syx",   0x01, "not used",  true },
+    UnusableFile { "MissingInAWindow",     "",                          "",          0,    "not found", false },
+    UnusableFile { "EmptyInAWindow",       "",                          "empty.syx", 0,    "",          false }),
+    CaseName());
+
+TEST_F (Panel, TheChosenDeviceIsOpenedAfterAnotherWasUnplugged)
+{
+    // Keys goes away between the start-up listing and the choice: Pedal now stands where Synth stood.
+    midi = std::make_unique<VirtualMidiSetup> (VirtualMidiSetup::Config { "Keys,Synth,Pedal", "", "", "", "", "", "Synth,Pedal" });
+    TestPanel tested ("--autoupdate --outputid 2");
+    auto& panel = tested.panel;
+
+    ASSERT_TRUE (pumpUntil ([&] { return midi->delivered().size() >= 3; }, 5000));
+    panel.getSession().stop();
+
+    for (const auto& d : midi->delivered())
+        ASSERT_EQ (d.device, "Synth");
 }
 
 struct TitleRow { int revision; const char* title; };
@@ -310,11 +398,15 @@ INSTANTIATE_TEST_SUITE_P (Revisions, Title, testing::Values (
 class InWindow : public Panel
 {
 protected:
+    CommandLineOptions options;
+    std::unique_ptr<UpdateSession> session;
     std::unique_ptr<MainWindow> window;
 
     ContentComp& open (const juce::String& commandLine = {})
     {
-        window = std::make_unique<MainWindow> (commandLine);
+        options = CommandLineOptions::parse (commandLine);
+        session = std::make_unique<UpdateSession> (options.autoUpdate);
+        window = std::make_unique<MainWindow> (*session, options);
         window->centreWithSize (650, 400);
         window->setResizeLimits (650, 400, 650, 400);
         return panelInWindow();
@@ -339,6 +431,7 @@ protected:
     void TearDown() override
     {
         window.reset();
+        session.reset();
         Panel::TearDown();
     }
 };

@@ -293,3 +293,66 @@ TEST_F (MidiInterface, BytesFromAnOpenInputReachTheRing)
     ASSERT_TRUE (pumpUntil ([&] { got += m.read (buffer + got, 16u - (juce::uint32) got); return got >= 4; }, 5000));
     EXPECT_EQ (Bytes (buffer, buffer + got), (Bytes { 0xF0, 0x7E, 0x01, 0xF7 }));
 }
+
+// The port opens the device that the start-up listing named, by its identifier, even when devices
+// have come or gone since: never the neighbour that now stands at the chosen position. A device
+// that has gone cannot be opened.
+struct ChangedList
+{
+    const char* name;
+    const char* laterOutputs;   // what the system lists when the port is opened
+    int id;                     // as listed at start-up: 1 Keys, 2 Synth, 3 Pedal
+    const char* opened;         // the device that receives the message; "" for none
+};
+
+class PortOverAChangedList : public MidiInterface, public testing::WithParamInterface<ChangedList> {};
+
+TEST_P (PortOverAChangedList, OpensTheDeviceItListedOrNone)
+{
+    const auto& row = GetParam();
+    VirtualMidiSetup midi ({ "Keys,Synth,Pedal", "", "", "", "", "", row.laterOutputs });
+    MidiOutputPort port;
+    ASSERT_EQ (port.getNames(), juce::StringArray ({ "Keys", "Synth", "Pedal" }));
+
+    const bool shouldOpen = *row.opened != '\0';
+    EXPECT_EQ (port.open (row.id), shouldOpen);
+    EXPECT_EQ (port.isOpen(), shouldOpen);
+    EXPECT_EQ (port.deviceIsListed(), shouldOpen);
+
+    const auto message = sysexOfLength (20);
+    EXPECT_EQ (port.send (message.data(), (int) message.size()), shouldOpen);
+
+    const auto delivered = midi.delivered();
+    ASSERT_EQ (delivered.size(), shouldOpen ? 1u : 0u);
+
+    if (shouldOpen)
+    {
+        EXPECT_EQ (delivered[0].device, row.opened);
+        EXPECT_EQ (delivered[0].bytes, message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, PortOverAChangedList, testing::Values (
+    ChangedList { "NothingChanged",              "Keys,Synth,Pedal",       2, "Synth" },
+    ChangedList { "AnEarlierDeviceUnplugged",    "Synth,Pedal",            2, "Synth" },   // Pedal stands second now
+    ChangedList { "TheLastPositionIsGone",       "Synth,Pedal",            3, "Pedal" },
+    ChangedList { "TheChosenDeviceUnplugged",    "Keys,Pedal",             2, "" },        // Pedal stands second now
+    ChangedList { "ADevicePluggedIn",            "Keys,Synth,Pedal,Drums", 3, "Pedal" },
+    ChangedList { "EveryDeviceGone",             "",                       1, "" }),
+    CaseName());
+
+TEST_F (MidiInterface, TheSelectorOpensTheListedDeviceAfterTheListChanged)
+{
+    VirtualMidiSetup midi ({ "Keys,Synth,Pedal", "", "", "", "", "", "Synth,Pedal" });
+    InspectableMidiInterface m;
+    m.selector().setSelectedId (2, juce::sendNotificationSync);
+
+    EXPECT_EQ (m.selector().getText(), "Synth");
+    ASSERT_TRUE (m.isConnected());
+
+    const auto message = sysexOfLength (20);
+    m.send (message.data(), (int) message.size());
+    const auto delivered = midi.delivered();
+    ASSERT_EQ (delivered.size(), 1u);
+    EXPECT_EQ (delivered[0].device, "Synth");
+}

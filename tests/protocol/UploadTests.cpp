@@ -4,7 +4,7 @@
 #include <support/ImageBytes.h>
 #include <support/ImageRecord.h>
 #include <support/MessagePump.h>
-#include <support/RecordingInterface.h>
+#include <support/RecordingPort.h>
 
 #include <gtest/gtest.h>
 
@@ -30,14 +30,14 @@ namespace
 class Upload : public testing::Test
 {
 protected:
-    RecordingInterface device;
+    RecordingPort device;
     std::unique_ptr<FirmwareClass> record;
     std::unique_ptr<BasicSysexProtocolClass> protocol;
 
     void prepare (std::unique_ptr<FirmwareClass> image)
     {
         record = std::move (image);
-        protocol = std::make_unique<BasicSysexProtocolClass> (&device, record.get());
+        protocol = std::make_unique<BasicSysexProtocolClass> (&device, record.get(), &device);
     }
 
     void start (Bytes image, bool fast = false)
@@ -283,7 +283,7 @@ TEST_F (Upload, ADisconnectedDeviceFailsTheUploadInsteadOfCompletingIt)
 struct DeviceLoss
 {
     const char* name;
-    int goneAtMessage;   // the device leaves the list as this message (1, 2, ...) is sent; 0: before the first; -1: never
+    int goneAtMessage;   // the device leaves the list as this message (1, 2, ... 60) is sent; 0: before the first; -1: never
 };
 
 class UploadWatchingItsDevice : public Upload, public testing::WithParamInterface<DeviceLoss> {};
@@ -333,19 +333,22 @@ TEST_P (UploadWatchingItsDevice, SendsNothingMoreOnceTheDeviceIsGone)
 
     // Noticed within one look of the watcher: at most its interval's worth of 15 ms pauses more.
     const auto atMost = (size_t) row.goneAtMessage + OutputWatcher::intervalMs / 15 + 2;
-    EXPECT_LE (sent.size(), std::min (atMost, messages.size() - 1));
+    EXPECT_LE (sent.size(), std::min (atMost, messages.size()));
     EXPECT_GE (sent.size(), (size_t) row.goneAtMessage);
     EXPECT_EQ (outcomes.front(), ProtocolBaseClass::Outcome::outputLost);
     EXPECT_EQ (protocol->getStatus(), "Update failed: the output device was disconnected");
     EXPECT_EQ (std::count (statuses.begin(), statuses.end(), "Update completed"), 0);
-    EXPECT_LT (protocol->getProgress(), 1.0);
     EXPECT_EQ (device.disconnects, 1) << "the port is closed and the selector shows it";
+
+    if ((size_t) row.goneAtMessage < messages.size())
+        EXPECT_LT (protocol->getProgress(), 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Verdicts, UploadWatchingItsDevice, testing::Values (
     DeviceLoss { "Present",                   -1 },
     DeviceLoss { "GoneBeforeTheFirstMessage",  0 },
-    DeviceLoss { "GoneDuringTheUpload",        5 }),
+    DeviceLoss { "GoneDuringTheUpload",        5 },
+    DeviceLoss { "GoneWithTheLastMessage",    60 }),   // every byte sent, but nobody there to take the last
     CaseName());
 
 struct BrokenImage
@@ -374,4 +377,50 @@ INSTANTIATE_TEST_SUITE_P (Forms, UploadOfABrokenImage, testing::Values (
     BrokenImage { "NoF0AfterAMessage", { 0xF0, 0xF7, 0x00, 0xF0, 0xF7 } },
     BrokenImage { "NoClosingF7",      { 0xF0, 0xF7, 0xF0, 0x01, 0x02 } },
     BrokenImage { "SingleF0",         { 0xF0 } }),
+    CaseName());
+
+// What the device was given, as the exit code of an unattended run reads it: recorded from just
+// before a send, taken back when that first send turned out to send nothing, and whole once the
+// last message went out to a device that was still there, even if a stop was asked for in the
+// pause after it.
+struct DeliveryRow
+{
+    const char* name;
+    int failingSend;     // this send (1, 2, 3) finds no port; 0: none fails
+    int exitAfterSend;   // the exit flag is raised as this send starts, so during its pause; 0: never
+    ProtocolBaseClass::Delivery delivery;
+    const char* status;
+};
+
+class UploadDelivery : public Upload, public testing::WithParamInterface<DeliveryRow> {};
+
+TEST_P (UploadDelivery, RecordsWhatWasActuallySent)
+{
+    const auto& row = GetParam();
+    const auto image = ImageBytes::concat ({ messageOfLength (8, 1), messageOfLength (8, 2), messageOfLength (200, 3) });
+    prepare (std::make_unique<ImageRecord> (image, false));   // the last pause is 76 ms long
+
+    int sends = 0;
+    device.onSend = [&]
+    {
+        ++sends;
+        device.connected = sends != row.failingSend;
+
+        if (sends == row.exitAfterSend)
+            protocol->signalThreadShouldExit();
+    };
+
+    protocol->startUpdate();
+    ASSERT_TRUE (waitForEnd());
+
+    EXPECT_EQ (protocol->getDelivery(), row.delivery);
+    EXPECT_EQ (protocol->getStatus(), row.status);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, UploadDelivery, testing::Values (
+    DeliveryRow { "AllSent",                      0, 0, ProtocolBaseClass::Delivery::whole,   "Update completed" },
+    DeliveryRow { "FirstSendFindsNoPort",         1, 0, ProtocolBaseClass::Delivery::nothing, BasicSysexProtocolClass::disconnectedStatus },
+    DeliveryRow { "SecondSendFindsNoPort",        2, 0, ProtocolBaseClass::Delivery::part,    BasicSysexProtocolClass::disconnectedStatus },
+    DeliveryRow { "StoppedAfterTheFirstMessage",  0, 1, ProtocolBaseClass::Delivery::part,    "Uploading firmware" },
+    DeliveryRow { "StoppedInTheLastPause",        0, 3, ProtocolBaseClass::Delivery::whole,   "Update completed" }),
     CaseName());

@@ -19,6 +19,7 @@ struct VirtualMidiSetup
         const char* inputs = "";
         const char* inputBytes = "";
         const char* unplugAfterBytes = "";
+        const char* laterOutputs = nullptr;   // null: the outputs never change
     };
 
     explicit VirtualMidiSetup (const Config& c)
@@ -30,6 +31,11 @@ struct VirtualMidiSetup
         setenv ("ZENTRIX_VMIDI_INPUT_BYTES", c.inputBytes, 1);
         setenv ("ZENTRIX_VMIDI_UNPLUG_AFTER_BYTES", c.unplugAfterBytes, 1);
         setenv ("ZENTRIX_VMIDI_CAPTURE", capture.getFile().getFullPathName().toRawUTF8(), 1);
+
+        if (c.laterOutputs != nullptr)
+            setenv ("ZENTRIX_VMIDI_LATER_OUTPUTS", c.laterOutputs, 1);
+        else
+            unsetenv ("ZENTRIX_VMIDI_LATER_OUTPUTS");
     }
 
     static bool isPreloaded()

@@ -5,6 +5,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -119,6 +120,30 @@ namespace
         return u.gone.count (device.name) != 0;
     }
 
+    // Whether a client opened now sees the later outputs: every client after the first one that
+    // read the current configuration (the outputs, the later outputs and the capture file) does,
+    // so a test in one process can start anew with a configuration of its own.
+    bool seesLaterOutputs (const char* later)
+    {
+        static std::mutex mutex;
+        static std::string seen;
+        static int openings = 0;
+
+        const auto text = [] (const char* name) { const char* v = std::getenv (name); return std::string (v != nullptr ? v : "-"); };
+        const auto configuration = text ("ZENTRIX_VMIDI_OUTPUTS") + "\n" + text ("ZENTRIX_VMIDI_LATER_OUTPUTS")
+                                   + "\n" + text ("ZENTRIX_VMIDI_CAPTURE");
+
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        if (seen != configuration)
+        {
+            seen = configuration;
+            openings = 0;
+        }
+
+        return later != nullptr && openings++ > 0;
+    }
+
     // The configuration, read from the environment each time a client opens the sequencer, so a
     // test can change it between two device listings.
     struct Config
@@ -141,10 +166,27 @@ namespace
                 return false;
             };
 
+            // Every output a listing may show keeps one client number, whichever list shows it, as
+            // a device plugged in stays at its number while others come and go.
+            const auto startupOutputs = splitList (std::getenv ("ZENTRIX_VMIDI_OUTPUTS"));
+            const char* later = std::getenv ("ZENTRIX_VMIDI_LATER_OUTPUTS");
+            const bool isLater = seesLaterOutputs (later);
+            auto allOutputs = startupOutputs;
+
+            for (const auto& n : splitList (later))
+                if (std::find (allOutputs.begin(), allOutputs.end(), n) == allOutputs.end())
+                    allOutputs.push_back (n);
+
+            const auto shownOutputs = isLater ? splitList (later) : startupOutputs;
             int client = firstDeviceClient;
 
-            for (const auto& n : splitList (std::getenv ("ZENTRIX_VMIDI_OUTPUTS")))
-                devices.push_back ({ n, true, isRefused (n), client++ });
+            for (const auto& n : allOutputs)
+            {
+                if (std::find (shownOutputs.begin(), shownOutputs.end(), n) != shownOutputs.end())
+                    devices.push_back ({ n, true, isRefused (n), client });
+
+                ++client;
+            }
 
             for (const auto& n : splitList (std::getenv ("ZENTRIX_VMIDI_INPUTS")))
                 devices.push_back ({ n, false, isRefused (n), client++ });

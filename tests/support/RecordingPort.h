@@ -1,6 +1,8 @@
 #pragma once
 
-#include <interface/InterfaceBaseClass.h>
+#include <interface/OutputPort.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 #include <chrono>
@@ -9,12 +11,13 @@
 #include <mutex>
 #include <vector>
 
-// A device interface that records every message handed to send(), with steady-clock time stamps
-// at the start and the end of each send. A send can be made to take a given time, and the
-// connection state is whatever the test sets; like the MIDI interface, a send while not
-// connected delivers nothing and returns -1. The device is listed by the system while
-// connected and listed; disconnectOutput() closes the connection as the MIDI interface does.
-class RecordingInterface final : public InterfaceBaseClass
+// A port that records every message handed to send(), with steady-clock time stamps at the
+// start and the end of each send, and the selector component an upload disables. A send can be
+// made to take a given time, and the connection state is whatever the test sets; like the MIDI
+// port, a send while not connected delivers nothing and returns false. The device is listed by
+// the system while connected and listed; close() closes the connection as the MIDI port does.
+class RecordingPort final : public juce::Component,
+                            public OutputPort
 {
 public:
     using Clock = std::chrono::steady_clock;
@@ -34,15 +37,13 @@ public:
     // Runs on the sending thread at the start of each send, before it is recorded.
     std::function<void()> onSend;
 
-    juce::int32 read (juce::uint8*, juce::uint32) override  { return 0; }
-
-    int send (const juce::uint8* data, int length) override
+    bool send (const juce::uint8* data, int length) override
     {
         if (onSend)
             onSend();
 
         if (! connected)
-            return -1;
+            return false;
 
         Sent s;
         s.started = Clock::now();
@@ -56,21 +57,16 @@ public:
 
         const std::lock_guard<std::mutex> lock (mutex);
         sent.push_back (std::move (s));
-        return 0;
+        return true;
     }
 
-    bool isConnected() override        { return connected; }
-    int getPreferredHeight() override  { return 50; }
-    void selectOutput (int) override   {}
-    void selectInput (int) override    {}
+    bool isOpen() const override          { return connected; }
+    bool deviceIsListed() override        { return connected && listed; }
 
-    bool outputDeviceIsListed() override  { return connected && listed; }
-
-    void disconnectOutput() override
+    void close() override
     {
         connected = false;
         ++disconnects;
-        sendChangeMessage();
     }
 
     std::vector<Sent> getSent() const

@@ -1,3 +1,0 @@
-#include "AutoUpdate.h"
-
-std::atomic<bool> autoUpdate { false };
