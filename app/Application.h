@@ -5,7 +5,7 @@
 #include "InstanceLock.h"
 #include "MainWindow.h"
 #include "QuitOnSignals.h"
-#include "RepaintPump.h"
+#include "native/RepaintPump.h"
 
 // The application object. It reads the command line once and decides what this run is: a
 // question answered (--help, --list, beside any other Zentrix), a window session, or an

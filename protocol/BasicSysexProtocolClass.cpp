@@ -39,6 +39,7 @@ void BasicSysexProtocolClass::startUpdate()
     }
 
     resetDelivery();
+    selectorWhileRunning = selector;
     startThread (juce::Thread::Priority::normal);
 }
 
@@ -98,10 +99,14 @@ void BasicSysexProtocolClass::run()
 
         if (! last)
         {
-            if (! setSelectorEnabled (false))
-                return;   // asked to exit: stopped between two messages
-
+            disableSelectorSoon();
             outputWatcher.lookIfDue();
+        }
+        else
+        {
+            // Was the device still there to take the last message? Asked at once, before the
+            // pedal, done with its image, restarts and leaves the list by itself.
+            outputWatcher.lookNow();
         }
 
         // The exit flag also ends the pause: a long message must never hold a closing program.
@@ -124,8 +129,6 @@ void BasicSysexProtocolClass::run()
 
     // Every byte has gone out; an exit asked for now changes nothing of that. The run completed
     // only if the device was still there to take the last message.
-    outputWatcher.lookNow();
-
     if (outputWatcher.deviceWasLost())
     {
         fail (disconnectedStatus, Outcome::outputLost);
@@ -149,6 +152,22 @@ void BasicSysexProtocolClass::fail (const juce::String& reason, Outcome why)
 
     setSelectorEnabled (true);
     reportOutcome (why);
+}
+
+void BasicSysexProtocolClass::disableSelectorSoon()
+{
+    // Intended: the selector is disabled again before every message, whatever the panel's
+    // notifications did to it meanwhile. Posted, not waited for: a message thread busy painting
+    // must not stretch the pause. Messages are delivered in order, so this runs before the
+    // selector is given back at the end.
+    if (selector == nullptr)
+        return;
+
+    juce::MessageManager::callAsync ([selectorToDisable = selectorWhileRunning]
+    {
+        if (selectorToDisable != nullptr)
+            selectorToDisable->setEnabled (false);
+    });
 }
 
 bool BasicSysexProtocolClass::setSelectorEnabled (bool shouldBeEnabled)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrannicTime.h"
+#include "MessageThreadLock.h"
 #include "ProtocolBaseClass.h"
 
 // Streams the image message by message: each SysEx message is sent whole, then the thread waits
@@ -31,11 +32,15 @@ private:
     // Under the message-thread lock; false (and nothing changed) once this thread is asked to exit.
     bool setSelectorEnabled (bool shouldBeEnabled);
 
+    // Upload thread: has the message thread disable the selector, without waiting for it.
+    void disableSelectorSoon();
+
     double exactProgress = 0.0;            // guarded by progressLock
     const juce::uint8* cursor = nullptr;
     juce::uint32 sendTime = 0;
     juce::CriticalSection progressLock;
-    MessageThreadLock selectorLock;        // around each change of the selector's enabled state
+    MessageThreadLock selectorLock;        // around the first and the last change of the selector's enabled state
+    juce::Component::SafePointer<juce::Component> selectorWhileRunning;   // made by startUpdate(), on the message thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasicSysexProtocolClass)
 };

@@ -20,9 +20,8 @@ void ProgressClass::setProgress (double fraction)
 
     progress.store (newValue);
 
-    // On an upload thread the lock attempt gives up once that thread is asked to exit, so a
-    // close that waits for the thread is never held up by it.
-    const MessageThreadLock::Scoped lock (messageThreadLock, juce::Thread::getCurrentThread());
+    // The change message is posted from any thread without waiting: the upload thread never
+    // waits for a busy message thread, which would stretch its pauses.
     sendChangeMessage();
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "MessageThreadLock.h"
-
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -30,7 +28,6 @@ private:
     juce::String status;                 // guarded by statusLock: read on the message thread, written on the upload thread
     std::atomic<double> progress { 0.0 };
     juce::CriticalSection statusLock;
-    MessageThreadLock messageThreadLock;   // around the progress change message
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgressClass)
 };

@@ -22,18 +22,20 @@
 // - The upload thread runs run(). Before the first message it disables the port selector (if
 //   there is one) under the message-thread lock and looks once at the device list. For each
 //   message it reads the watcher's verdict, stamps the time, sends through OutputPort::send()
-//   (without the message-thread lock) and then, inside the pause that follows, does everything
-//   that may wait: the progress change message and the next message's disabling of the selector
-//   (both under the message-thread lock) and, every OutputWatcher::intervalMs, a look at the
-//   device list. Nothing that waits for the message thread stands between a pause's end and
-//   the next send. After the last message and its pause it looks at the list once more, sets
-//   the status, gives the selector back under the message-thread lock and reports the run's
-//   Outcome, which reaches onRunEnded on the message thread.
+//   (without the message-thread lock) and then, inside the pause that follows, posts the
+//   progress change message and the next message's disabling of the selector to the message
+//   thread without waiting for it, and, every OutputWatcher::intervalMs, looks at the device
+//   list. Nothing between a pause's end and the next send waits for anything. Right after the
+//   last message it looks at the list once more; after that message's pause it sets the status,
+//   gives the selector back under the message-thread lock (the message thread handles what was
+//   posted before that, in order) and reports the run's Outcome, which reaches onRunEnded on the
+//   message thread.
 // - Shared, and what guards it: the progress and status text (ProgressClass, its own lock);
 //   exactProgress (progressLock, never held while waiting for the message-thread lock); the
-//   selector's enabled state (the message-thread lock); the open port (the port's own lock,
-//   held by send() and by the look at the device list); the watcher's verdict, the outcome and
-//   the delivery (atomics, written by the upload thread, read by the message thread).
+//   selector's enabled state (changed on the message thread, or under the message-thread
+//   lock); the open port (the port's own lock, held by send() and by the look at the device
+//   list); the watcher's verdict, the outcome and the delivery (atomics, written by the upload
+//   thread, read by the message thread).
 // - The image record, the port and the selector must outlive the thread: the owner stops it
 //   (destructor) before it destroys any of them.
 class ProtocolBaseClass : public juce::Thread,

@@ -507,9 +507,8 @@ TEST_F (InWindow, ProgressOfExactlyOneEnablesTheUpdateButtonEvenWhenDisconnected
 
 TEST_F (InWindow, AClickAfterTheEarlyHundredPercentResetsTheBarAndTheEndRestoresIt)
 {
-    // 4000 of 4018 bytes round to 1.00 after the first message. Three short messages follow, and
-    // while this test does not run the message loop the upload thread waits for the message
-    // thread before each of them: the click lands while the upload still runs.
+    // 4000 of 4018 bytes round to 1.00 after the first message, whose pause lasts 1343 ms; three
+    // short messages follow: the click lands while the upload still runs.
     Bytes big (4000, 0x05);
     big.front() = 0xF0;
     big.back() = 0xF7;
@@ -552,11 +551,17 @@ TEST_F (InWindow, ClosingWhileTheMessageThreadIsBusyStillEndsTheThread)
     open ("--autoupdate --outputid 1");
     ASSERT_TRUE (pumpUntil ([&] { return midi->delivered().size() >= 3; }, 5000));
 
-    // Keep the message thread from its queue long enough for the upload thread to be left waiting
-    // for the message-thread lock; the close must still end it at once, not after the wait.
+    // Keep the message thread from its queue for a while: the upload goes on without it (it posts
+    // what the message thread must do and never waits for it), and the close must still end it
+    // at once, with at most the message that was under way when the close began.
     juce::Thread::sleep (300);
     const auto sentBeforeClose = midi->delivered().size();
+    EXPECT_GT (sentBeforeClose, 3u + 5u) << "the upload waited for the busy message thread";
 
     expectTheCloseToEndTheUploadAtOnce();
-    EXPECT_EQ (midi->delivered().size(), sentBeforeClose) << "a message was sent after the close";
+    const auto sentAtClose = midi->delivered().size();
+    EXPECT_LE (sentAtClose, sentBeforeClose + 1);
+
+    pumpFor (100);
+    EXPECT_EQ (midi->delivered().size(), sentAtClose) << "a message was sent after the close";
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Message boxes raised while the panel is built appear before the main window, are dismissed
 # with a key, and the program then starts normally with the built-in image. An unattended run
-# that found no usable output and updated nothing ends with exit code 2.
+# that found no usable output and updated nothing ends with exit code 2; one whose file gives no
+# image sends nothing at all (never the built-in image) and ends with 2 once its box is closed.
 source "$(dirname "$0")/lib.sh"
 
 # dismiss_box_then_expect_main BOX-NAME-REGEX SCREENSHOT [EXIT-CODE]
@@ -28,3 +29,19 @@ dismiss_box_then_expect_main "^File .*[/\\]trailing\.syx not used$" box-malforme
 start_zentrix "" --autoupdate
 dismiss_box_then_expect_main "^$" box-no-output 2
 nothing_sent
+
+# Unattended with a file that gives no image: the box, then the end, and nothing sent.
+# unattended_file_box CASE FILE BOX-NAME-REGEX
+unattended_file_box() {
+    echo "case: $1"
+    rm -f "$capture"
+    start_zentrix "Vantorel MIDI 1" --autoupdate --outputid 1 --file "$(program_path "$2")"
+    box=$(wait_for_window "$3")
+    dismiss_box "$box"
+    expect_exit 10 2
+    nothing_sent
+}
+
+unattended_file_box "missing" "$work/missing.syx" "^File .*[/\\]missing\.syx not found$"
+: >"$work/empty.syx"
+unattended_file_box "empty" "$work/empty.syx" "^File .*[/\\]empty\.syx not used$"

@@ -37,6 +37,39 @@ expect_nothing_sent "a missing file" "missing.syx not found" "Pedal A" --autoupd
 expect_nothing_sent "a malformed file" "malformed.syx not used" "Pedal A" --autoupdate --file "$work/malformed.syx"
 expect_nothing_sent "a plain start" "no display.*--autoupdate" "Pedal A"
 
+# The output is the device listed at start-up, by its identifier, even when another device has
+# gone since (Synth now stands where Pedal stood second); a device gone itself cannot be opened.
+rm -f "$capture"
+ZENTRIX_VMIDI_LATER_OUTPUTS="Synth,Pedal" start_zentrix "Keys,Synth,Pedal" --autoupdate --outputid 2
+expect_exit 60 0
+check_capture --mode fast --pedal --device Synth
+ZENTRIX_VMIDI_LATER_OUTPUTS="Keys,Pedal" \
+    expect_nothing_sent "the chosen device unplugged since start-up" "output 2 (Synth) could not be opened" "Keys,Synth,Pedal" --autoupdate --outputid 2
+
+# A path with blanks, passed as one argument: the file is found, without quotation marks.
+mkdir -p "$work/my files"
+head -c 329 "$ZENTRIX_IMAGE" >"$work/my files/small.syx"
+rm -f "$capture"
+start_zentrix "Pedal" --autoupdate --file "$work/my files/small.syx"
+expect_exit 30 0
+"$ZENTRIX_CHECK" --capture "$capture" --image "$work/my files/small.syx" --mode normal || fail "the file with blanks in its path did not arrive"
+
+# The pedal gone just as its last message went out: no success is claimed.
+rm -f "$capture"
+ZENTRIX_VMIDI_UNPLUG_AFTER_BYTES=329 start_zentrix "Pedal" --autoupdate --file "$work/my files/small.syx"
+expect_exit 30 1
+[ "$(tail -n 1 "$log")" = "Update failed: the output device was disconnected" ] || fail "the last line is: $(tail -n 1 "$log")"
+
+# SIGTERM in the pause after the last message (a single 3000-byte message pauses 1010 ms):
+# every byte was sent, so the update completed.
+{ printf '\xF0'; head -c 2998 /dev/zero | tr '\0' '\001'; printf '\xF7'; } >"$work/one.syx"
+rm -f "$capture"
+start_zentrix "Pedal" --autoupdate --file "$work/one.syx"
+wait_for_messages 1 10
+kill -TERM "$zpid"
+expect_exit 5 0
+[ "$(tail -n 1 "$log")" = "Update completed" ] || fail "the last line is: $(tail -n 1 "$log")"
+
 # SIGTERM during the upload: it stops between two messages, the port closes, exit code 1.
 rm -f "$capture"
 start_zentrix "Pedal A" --autoupdate

@@ -266,3 +266,36 @@ readonly HELP_X=$((CONTENT_X + PANEL_W - 57)) HELP_Y=$((CONTENT_Y + 40))
 readonly CLOSE_X=630 CLOSE_Y=15
 # A point of the close button away from its cross, and its colour while the pointer is over it.
 readonly CLOSE_LIT_X=622 CLOSE_LIT_Y=8 CLOSE_LIT="154 19 29"
+
+# prepare_as_nobody: readies a run of the program as the user nobody (the test must run as root,
+# and $work must be writable by all). The build, and the sanitizers' suppression files, may lie
+# under a folder that user cannot enter (a clone in a private folder): everything the run reads
+# travels with it as a copy in $work/bin. Sets as_nobody (the command that runs the rest as
+# nobody), nobody_zentrix (the program's copy) and nobody_preload (the stand-in's).
+prepare_as_nobody() {
+    local lib var file copy
+    [ "$(id -u)" -eq 0 ] || fail "this test needs root, to run the program as the user nobody"
+    mkdir -m 755 "$work/bin"
+    cp "$ZENTRIX" "$work/bin/"
+    nobody_zentrix="$work/bin/$(basename "$ZENTRIX")"
+    nobody_preload=""
+    for lib in ${ZENTRIX_STANDIN//:/ }; do
+        if [[ $lib == */* ]]; then
+            cp "$lib" "$work/bin/"
+            lib="$work/bin/$(basename "$lib")"
+        fi
+        nobody_preload+="${nobody_preload:+:}$lib"
+    done
+    for var in ASAN_OPTIONS LSAN_OPTIONS TSAN_OPTIONS UBSAN_OPTIONS; do
+        if [[ ${!var:-} =~ (^|:)suppressions=([^:]+) ]]; then
+            file=${BASH_REMATCH[2]}
+            copy="$work/bin/${var%_OPTIONS}-$(basename "$file")"
+            cp "$file" "$copy"
+            export "$var=${!var/suppressions=$file/suppressions=$copy}"
+        fi
+    done
+    chmod -R a+rX "$work/bin"
+    as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    "${as_nobody[@]}" test -r "$nobody_zentrix" ||
+        fail "the user nobody cannot reach $work (TMPDIR must lie in a folder others may enter)"
+}

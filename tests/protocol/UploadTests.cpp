@@ -341,7 +341,9 @@ TEST_P (UploadWatchingItsDevice, SendsNothingMoreOnceTheDeviceIsGone)
     EXPECT_EQ (device.disconnects, 1) << "the port is closed and the selector shows it";
 
     if ((size_t) row.goneAtMessage < messages.size())
+    {
         EXPECT_LT (protocol->getProgress(), 1.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Verdicts, UploadWatchingItsDevice, testing::Values (

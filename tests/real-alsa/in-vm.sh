@@ -84,6 +84,11 @@ virmidi_node=/dev/snd/midiC0D0 pedal_node=/dev/snd/midiC${gadget_card}D0
 # The built-in image without a display; the other cases have one.
 HEADLESS=1 run_case builtin "$virmidi_node" "$ZENTRIX" --autoupdate --outputid "$virmidi"
 run_case usb "$pedal_node" "$ZENTRIX" --autoupdate --outputid "$usb"
+# The same image to the same pedal by amidi, 15 ms after each message, in the same boot: the
+# pace a plain tool keeps, to set the program's against.
+usb_card=$(sed -n 's/^ *\([0-9]*\) \[.*\]: USB-Audio - Vantorel.*/\1/p' /proc/asound/cards | head -n 1)
+[ -n "$usb_card" ] || { say "the pedal has no USB-Audio card"; exit 1; }
+HEADLESS=1 run_case amidi "$pedal_node" amidi -p "hw:$usb_card,0" -s "$ZENTRIX_IMAGE" -i 15
 run_case file "$virmidi_node" "$ZENTRIX" --autoupdate --outputid "$virmidi" --file "$ZENTRIX_SMALL_IMAGE"
 run_case through "$virmidi_node" "$ZENTRIX" --autoupdate --outputid "$through"
 
@@ -111,6 +116,16 @@ if [ -n "${ZENTRIX_WINDOWS_EXE:-}" ]; then
     run_case wine-file "$virmidi_node" "$ZENTRIX_RUN_UNDER_WINE" --autoupdate --outputid "$wine_virmidi" \
         --file "Z:${ZENTRIX_SMALL_IMAGE//\//\\}"
 fi
+
+# The device chosen at start-up is the one opened, by the identifier it was listed under, even
+# when another device has gone in between: with Midi Through removed, VirMIDI 0-0 stands where
+# Midi Through stood, and the pedal where VirMIDI 0-0 stood. Then the ids as they are now.
+HEADLESS=1 run_case reopen "$virmidi_node" "$ZENTRIX_OPEN_LISTED_OUTPUT" "$virmidi" "$ZENTRIX_SMALL_IMAGE" \
+    "/usr/sbin/rmmod snd_seq_dummy"
+timeout 60 "$ZENTRIX_LIST_OUTPUTS" >/mnt/outputs-after-reopen.txt
+virmidi=$(grep -n -x "VirMIDI 0-0" /mnt/outputs-after-reopen.txt | cut -d: -f1)
+usb=$(grep -n -x "Vantorel MIDI 1" /mnt/outputs-after-reopen.txt | cut -d: -f1)
+say "after the removal, VirMIDI 0-0 is output $virmidi and Vantorel MIDI 1 is output $usb"
 
 # Each device pulled out after about a third of the built-in image (164658 bytes): the USB pedal
 # detached from its bus, as an unplugged cable is, and the virtual card unbound from its driver.

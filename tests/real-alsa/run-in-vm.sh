@@ -11,7 +11,7 @@
 # Every step has a time limit; a VM that cannot boot fails the test.
 set -euo pipefail
 : "${ZENTRIX:?}" "${ZENTRIX_CHECK:?}" "${ZENTRIX_IMAGE:?}" "${ZENTRIX_LIST_OUTPUTS:?}" \
-  "${ZENTRIX_RAWMIDI_CAPTURE:?}" "${ZENTRIX_SOURCE_DIR:?}"
+  "${ZENTRIX_OPEN_LISTED_OUTPUT:?}" "${ZENTRIX_RAWMIDI_CAPTURE:?}" "${ZENTRIX_SOURCE_DIR:?}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 started=$SECONDS
@@ -38,7 +38,7 @@ work="$cache/work"
 rm -rf "$work"
 mkdir -p "$work/initramfs"/{bin,modules,proc,sys,dev,host,rw,newroot} "$work/results" "$work/bin"
 cp /bin/busybox "$work/initramfs/bin/busybox"
-cp "$ZENTRIX" "$ZENTRIX_LIST_OUTPUTS" "$ZENTRIX_RAWMIDI_CAPTURE" \
+cp "$ZENTRIX" "$ZENTRIX_LIST_OUTPUTS" "$ZENTRIX_OPEN_LISTED_OUTPUT" "$ZENTRIX_RAWMIDI_CAPTURE" \
    "$ZENTRIX_SOURCE_DIR/tests/real-alsa/in-vm.sh" "$ZENTRIX_SOURCE_DIR/scripts/with-window-manager" \
    "$ZENTRIX_SOURCE_DIR/scripts/within.sh" "$work/bin/"
 
@@ -89,6 +89,7 @@ chmod +x "$work/initramfs/init"
 
 bin="$work/bin"
 head -c 329 "$ZENTRIX_IMAGE" >"$work/small.syx"   # the first three messages of the built-in image
+cp "$ZENTRIX_IMAGE" "$work/builtin.syx"            # for amidi
 
 # The Windows program, its output lister and a Wine prefix made here (Wine's first start in a
 # prefix is slow, and slower still under emulation); the VM writes to it through its overlay.
@@ -107,7 +108,9 @@ fi
 printf '%s\n' \
     "export ZENTRIX='$bin/$(basename "$ZENTRIX")' ZENTRIX_LIST_OUTPUTS='$bin/$(basename "$ZENTRIX_LIST_OUTPUTS")'" \
     "export ZENTRIX_RAWMIDI_CAPTURE='$bin/$(basename "$ZENTRIX_RAWMIDI_CAPTURE")'" \
+    "export ZENTRIX_OPEN_LISTED_OUTPUT='$bin/$(basename "$ZENTRIX_OPEN_LISTED_OUTPUT")'" \
     "export ZENTRIX_WITH_WINDOW_MANAGER='$bin/with-window-manager' ZENTRIX_SMALL_IMAGE='$work/small.syx'" \
+    "export ZENTRIX_IMAGE='$work/builtin.syx'" \
     "${wine_exports[@]}" \
     "exec bash '$bin/in-vm.sh'" >"$work/results/run.sh"
 
@@ -141,11 +144,11 @@ head -n 2 "$results/zentrix-list.txt" | diff - <(printf '1 Midi Through Port-0\n
 awk '{ print NR " " $0 }' "$results/outputs.txt" | diff - "$results/zentrix-list.txt" \
     || fail "zentrix --list differs from the framework's list"
 
-for case in builtin usb file through "${wine_cases[@]}"; do
+for case in builtin usb amidi file through reopen "${wine_cases[@]}"; do
     [ "$(cat "$results/$case.code")" -eq 0 ] || fail "the $case run ended with exit code $(cat "$results/$case.code")"
 done
 
-for case in builtin usb; do
+for case in builtin usb amidi; do
     echo "$case: $(stat -c %s "$results/$case.raw") bytes captured of $(stat -c %s "$ZENTRIX_IMAGE")"
     "$ZENTRIX_CHECK" --raw --capture "$results/$case.raw" --image "$ZENTRIX_IMAGE" --pedal
 done
@@ -161,16 +164,24 @@ for case in usb-unplug virmidi-unbind; do
 done
 echo "file: $(stat -c %s "$results/file.raw") bytes captured of $(stat -c %s "$work/small.syx")"
 "$ZENTRIX_CHECK" --raw --capture "$results/file.raw" --image "$work/small.syx"
+# The output listed at start-up, opened after another device had gone: its own device got the image.
+sed 's/^/reopen: /' "$results/reopen.log"
+grep -q "^listed after the change: VirMIDI 0-0" "$results/reopen.log" || fail "Midi Through was not removed before the output was opened"
+"$ZENTRIX_CHECK" --raw --capture "$results/reopen.raw" --image "$work/small.syx"
 [ ! -s "$results/through.raw" ] || fail "$(stat -c %s "$results/through.raw") bytes reached the virtual device when Midi Through was chosen"
 echo "through: nothing reached the virtual device"
 
 # The pacing as the device saw it: the bytes' span against the mandated minimum of fast mode
 # (15 ms after each of the image's messages but the last).
 messages=$(tr -cd '\360' <"$ZENTRIX_IMAGE" | wc -c)
-for case in builtin usb "${wine_cases[@]}"; do
-    span=$(sed -n 's/.*from the first read to the last \([0-9]*\) ms$/\1/p' "$results/$case.capture-log")
+span_of() {
+    sed -n 's/.*from the first read to the last \([0-9]*\) ms$/\1/p' "$results/$1.capture-log"
+}
+for case in builtin usb amidi "${wine_cases[@]}"; do
+    span=$(span_of "$case")
     echo "figures: $case: the image's bytes arrived over $span ms, $(awk -v s="$span" -v m="$messages" 'BEGIN { printf "%.3f", s / ((m - 1) * 15) }') times the mandated minimum"
 done
+echo "figures: side by side through the USB pedal, fast mode: Zentrix $(span_of usb) ms, amidi $(span_of amidi) ms, span ratio Zentrix/amidi $(awk -v z="$(span_of usb)" -v a="$(span_of amidi)" 'BEGIN { printf "%.3f", z / a }')"
 
 if [ ${#wine_cases[@]} -gt 0 ]; then
     echo "outputs listed by winmm under Wine: $(paste -sd ',' "$results/wine-outputs.txt")"

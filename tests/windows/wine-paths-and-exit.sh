@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What only the Windows program meets, under Wine with the ALSA stand-in: --file as a Windows
-# path (a drive letter and backslashes, and relative to the working folder) for an unattended
-# update of a small image; and the end of a process that has listed MIDI devices, which Wine
-# 8.0 turns into a crash for a plain program (ListMidiOutputs.c) but not for Zentrix.
+# path (a drive letter and backslashes, relative to the working folder, with a blank, quoted or
+# not) for an unattended update of a small image; and the end of a process that has listed MIDI
+# devices, which Wine 8.0 turns into a crash for a plain program (ListMidiOutputs.c) but not for
+# Zentrix.
 source "$(dirname "$0")/../e2e/lib.sh"
 
 # The first three messages of the built-in image.
@@ -27,6 +28,8 @@ unattended_file_update "drive letter and backslashes" "$(program_path "$work/sma
 # after --file is the path. (Wine quotes an argument holding a blank; two arguments are not.)
 my_images=$(program_path "$work/my images")
 unattended_file_update "a blank in the path" "${my_images% *}" "images\small.syx"
+# The same path in quotation marks, as one argument: the path without them.
+unattended_file_update "a quoted path with a blank" "$my_images\small.syx"
 
 # The reproduction of Wine's fault, beside the program: both list the MIDI devices and end.
 : "${ZENTRIX_WINDOWS_LIST_OUTPUTS:?}"
