@@ -93,8 +93,9 @@ void BasicSysexProtocolClass::run()
         const auto fraction = (double) sent / (double) total;
         const bool last = sent == total;
 
-        // The pause has begun: whatever may wait, for the message thread or for the system's
-        // device list, happens inside it, so that nothing stretches the gap before the next send.
+        // The pause has begun: what takes time (posting to the message thread, a look at the
+        // system's device list) happens inside it, so that nothing stretches the gap before the
+        // next send, and nothing here waits for the message thread.
         setProgress (fraction);
 
         if (! last)
