@@ -17,7 +17,7 @@ void Application::endWith (ExitCode code)
     quit();
 }
 
-bool Application::takeInstanceLock()
+bool Application::takeInstanceLock (bool display)
 {
     instanceLock = std::make_unique<InstanceLock>();
 
@@ -47,7 +47,7 @@ bool Application::takeInstanceLock()
     const auto problem = "Zentrix cannot make sure that no other Zentrix is running: " + instanceLock->getProblem() + ".";
     printLine (stderr, "zentrix: " + problem + " Nothing was sent.");
 
-    if (! options.autoUpdate && Platform::hasDisplay())
+    if (! options.autoUpdate && display)
         juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon, "Zentrix cannot start", problem);
 
     endWith (ExitCode::nothingSent);
@@ -73,13 +73,21 @@ void Application::initialise (const juce::String&)
         return;
     }
 
-    if (! takeInstanceLock())
+    const auto display = Platform::hasDisplay();
+
+    if (display)
+    {
+        lookAndFeel = std::make_unique<juce::LookAndFeel_V4> (juce::LookAndFeel_V4::getLightColourScheme());
+        juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+    }
+
+    if (! takeInstanceLock (display))
         return;
 
     // Until an upload has sent something, an unattended run has sent nothing.
     setApplicationReturnValue ((int) (options.autoUpdate ? ExitCode::nothingSent : ExitCode::completed));
 
-    if (! Platform::hasDisplay())
+    if (! display)
     {
         if (! options.autoUpdate)
         {
@@ -93,9 +101,6 @@ void Application::initialise (const juce::String&)
         headless = std::make_unique<HeadlessUpdate> (*session, options);
         return;
     }
-
-    lookAndFeel = std::make_unique<juce::LookAndFeel_V4> (juce::LookAndFeel_V4::getLightColourScheme());
-    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 
    #if JUCE_WINDOWS
     repaintPump = std::make_unique<RepaintPump>();

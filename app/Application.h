@@ -29,8 +29,9 @@ public:
 private:
     static void printOutputList();
 
-    // False when this run may not go ahead beside another Zentrix; it has then said why.
-    bool takeInstanceLock();
+    // False when this run may not go ahead beside another Zentrix; it has then said why (in a
+    // box too for a window session, when there is a display).
+    bool takeInstanceLock (bool display);
 
     // Ends the run at once with this exit code.
     void endWith (ExitCode code);

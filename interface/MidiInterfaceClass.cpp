@@ -1,17 +1,12 @@
 #include "MidiInterfaceClass.h"
 
 MidiInterfaceClass::MidiInterfaceClass()
-    : MidiInterfaceClass (std::make_unique<MidiOutputPort>())
+    : MidiInterfaceClass (std::make_unique<MidiOutputPort>(), nullptr)
 {
 }
 
 MidiInterfaceClass::MidiInterfaceClass (MidiOutputPort& portToUse)
     : MidiInterfaceClass (nullptr, &portToUse)
-{
-}
-
-MidiInterfaceClass::MidiInterfaceClass (std::unique_ptr<MidiOutputPort> own)
-    : MidiInterfaceClass (std::move (own), nullptr)
 {
 }
 

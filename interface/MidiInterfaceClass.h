@@ -57,7 +57,6 @@ protected:
     juce::uint32 receiveReadIndex = 0;
 
 private:
-    explicit MidiInterfaceClass (std::unique_ptr<MidiOutputPort> own);
     MidiInterfaceClass (std::unique_ptr<MidiOutputPort> own, MidiOutputPort* portToUse);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiInterfaceClass)

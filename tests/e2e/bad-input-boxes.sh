@@ -37,6 +37,7 @@ unattended_file_box() {
     rm -f "$capture"
     start_zentrix "Vantorel MIDI 1" --autoupdate --outputid 1 --file "$(program_path "$2")"
     box=$(wait_for_window "$3")
+    screenshot "$box" "box-unattended-$1-file"
     dismiss_box "$box"
     expect_exit 10 2
     nothing_sent
