@@ -26,8 +26,17 @@ help_hidden() {
 
 start_zentrix "Vantorel MIDI 1"
 main=$(wait_for_window "^Vantorel version 1\.3\.02 - R376$")
-eval "$(xdotool getwindowgeometry --shell "$main")"
-[ "$WIDTH" -eq 650 ] && [ "$HEIGHT" -eq 400 ] || fail "the window is ${WIDTH}x${HEIGHT}"
+# The window is shown before the application gives it its size, and the framework sends the
+# resize to the X server with its next batch of requests: on a loaded machine that can come
+# after the window appears. A few seconds are allowed; a window that keeps another size fails.
+main_is_650x400() {
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    [ "$WIDTH" -eq 650 ] && [ "$HEIGHT" -eq 400 ]
+}
+if ! main_is_650x400; then
+    echo "the window appeared at ${WIDTH}x${HEIGHT}"
+    within 5 main_is_650x400 || fail "the window is ${WIDTH}x${HEIGHT}"
+fi
 xprop -id "$main" _NET_WM_ICON | grep -q "Icon (" || fail "the main window carries no icon"
 
 # Dragging the right border outwards leaves the size as it is.

@@ -119,7 +119,8 @@ fi
 
 # The device chosen at start-up is the one opened, by the identifier it was listed under, even
 # when another device has gone in between: with Midi Through removed, VirMIDI 0-0 stands where
-# Midi Through stood, and the pedal where VirMIDI 0-0 stood. Then the ids as they are now.
+# Midi Through stood, and the gadget's own port where VirMIDI 0-0 stood. Then the ids as they
+# are now.
 HEADLESS=1 run_case reopen "$virmidi_node" "$ZENTRIX_OPEN_LISTED_OUTPUT" "$virmidi" "$ZENTRIX_SMALL_IMAGE" \
     "/usr/sbin/rmmod snd_seq_dummy"
 timeout 60 "$ZENTRIX_LIST_OUTPUTS" >/mnt/outputs-after-reopen.txt
