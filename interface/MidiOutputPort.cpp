@@ -62,18 +62,15 @@ bool MidiOutputPort::send (const juce::uint8* data, int length)
 
 bool MidiOutputPort::deviceIsListed()
 {
-    juce::String identifier;
+    // Under the lock for the whole look: the framework's ALSA client is made and dropped by
+    // listings and by opening and closing ports, and must not be by two threads at once.
+    const juce::ScopedLock sl (lock);
 
-    {
-        const juce::ScopedLock sl (lock);
-        identifier = openIdentifier;
-    }
-
-    if (identifier.isEmpty())
+    if (openIdentifier.isEmpty())
         return false;
 
     for (const auto& device : listDevices())
-        if (device.identifier == identifier)
+        if (device.identifier == openIdentifier)
             return true;
 
     return false;
