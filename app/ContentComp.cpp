@@ -79,7 +79,7 @@ void ContentComp::loadFirmwareFile (juce::String path)
         return;
 
     fileRefused = true;
-    const auto problem = UpdateSession::describe (result, path);
+    const auto problem = FirmwareFileReader::describe (result, path);
     juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon, problem.title, problem.reason + "\n Nothing is sent.");
 }
 

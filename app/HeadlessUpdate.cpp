@@ -67,7 +67,7 @@ bool HeadlessUpdate::useFile (const juce::String& path)
     if (result.outcome == FirmwareFileReader::Outcome::loaded)
         return true;
 
-    const auto problem = UpdateSession::describe (result, path);
+    const auto problem = FirmwareFileReader::describe (result, path);
     tellNothingSent (problem.title + ": " + problem.reason);
     return false;
 }

@@ -21,22 +21,19 @@ FileFirmwareClass::FileFirmwareClass (juce::String path, Boxes boxes)
             productName = file.getFileNameWithoutExtension();
             break;
 
-        case FirmwareFileReader::Outcome::missing:
-            juce::AlertWindow::showMessageBox (juce::AlertWindow::NoIcon,
-                                               "File " + path + " not found",
-                                               "A firmware file was specified, but it could not be found.\n"
-                                               " The application will use the build-in firmware version.");
-            break;
-
         case FirmwareFileReader::Outcome::empty:
             break;   // no image, and as before no message
 
+        case FirmwareFileReader::Outcome::missing:
         case FirmwareFileReader::Outcome::refused:
-            juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon,
-                                               "File " + path + " not used",
-                                               "The firmware file could not be used. " + readResult.reason
-                                                 + "\n The application will use the build-in firmware version.");
+        {
+            const auto problem = FirmwareFileReader::describe (readResult, path);
+            const auto icon = readResult.outcome == FirmwareFileReader::Outcome::missing ? juce::AlertWindow::NoIcon
+                                                                                         : juce::AlertWindow::WarningIcon;
+            juce::AlertWindow::showMessageBox (icon, problem.title,
+                                               problem.reason + "\n The application will use the build-in firmware version.");
             break;
+        }
     }
 }
 

@@ -52,3 +52,23 @@ FirmwareFileReader::Result FirmwareFileReader::read (const juce::File& file, juc
 
     return { Outcome::loaded, {} };
 }
+
+FirmwareFileReader::Problem FirmwareFileReader::describe (const Result& result, const juce::String& path)
+{
+    switch (result.outcome)
+    {
+        case Outcome::missing:
+            return { "File " + path + " not found", "A firmware file was specified, but it could not be found." };
+
+        case Outcome::empty:
+            return { "File " + path + " not used", "The file is empty." };
+
+        case Outcome::refused:
+            return { "File " + path + " not used", "The firmware file could not be used. " + result.reason };
+
+        case Outcome::loaded:
+            break;
+    }
+
+    return {};
+}

@@ -26,4 +26,14 @@ struct FirmwareFileReader
 
     // On loaded, block holds exactly the file's bytes.
     static Result read (const juce::File& file, juce::MemoryBlock& block);
+
+    // What to tell the user of a file named at path that gave no image: a title ("File <path>
+    // not found" or "... not used") and the sentence that says why. Each view adds what happens
+    // next.
+    struct Problem
+    {
+        juce::String title, reason;
+    };
+
+    static Problem describe (const Result& result, const juce::String& path);
 };

@@ -105,23 +105,3 @@ juce::String UpdateSession::revisionSuffix (const FirmwareClass& record)
 {
     return record.revision != 0 ? " - R" + juce::String (record.revision) : juce::String();
 }
-
-UpdateSession::FileProblem UpdateSession::describe (const FirmwareFileReader::Result& result, const juce::String& path)
-{
-    switch (result.outcome)
-    {
-        case FirmwareFileReader::Outcome::missing:
-            return { "File " + path + " not found", "A firmware file was specified, but it could not be found." };
-
-        case FirmwareFileReader::Outcome::empty:
-            return { "File " + path + " not used", "The file is empty." };
-
-        case FirmwareFileReader::Outcome::refused:
-            return { "File " + path + " not used", "The firmware file could not be used. " + result.reason };
-
-        case FirmwareFileReader::Outcome::loaded:
-            break;
-    }
-
-    return {};
-}

@@ -54,9 +54,6 @@ public:
     // " - R" and the revision, or nothing for revision 0: for the description and the title.
     static juce::String revisionSuffix (const FirmwareClass& record);
 
-    // Why a file named by the user gives no image: the box's title and its first sentence.
-    struct FileProblem { juce::String title, reason; };
-    static FileProblem describe (const FirmwareFileReader::Result& result, const juce::String& path);
 
     // The status of a run that ended because the device went away, and what to do about it.
     static constexpr const char* outputLostTitle = "Update failed";

@@ -214,7 +214,10 @@ TEST_F (Panel, AutoUpdateWithALoadedFileUsesTheLengthDependentPause)
 
     const auto start0 = raw[0].upToFirstOccurrenceOf ("\t", false, false).getLargeIntValue();
     const auto start1 = raw[1].upToFirstOccurrenceOf ("\t", false, false).getLargeIntValue();
-    EXPECT_GE ((double) (start1 - start0) / 1.0e6, 302.0 / 3 + 10 - 1);   // not the 15 ms of fast mode
+    // Not the 15 ms of fast mode. The capture's times are taken inside the driver, after the
+    // upload's stamp: a first send that starts a little late shortens the gap seen here, as the
+    // capture checker allows too (one late start of up to 10 ms).
+    EXPECT_GE ((double) (start1 - start0) / 1.0e6, 302.0 / 3 + 10 - 10);
     EXPECT_EQ (panel.getProtocol()->getStatus(), "Update completed");
 }
 
