@@ -1,6 +1,7 @@
 #include "ContentComp.h"
 
 #include <interface/MidiInterfaceClass.h>
+#include <rules/UpdateTexts.h>
 
 ContentComp::ContentComp (UpdateSession& sessionToShow, const CommandLineOptions& options)
     : session (sessionToShow),
@@ -19,17 +20,17 @@ ContentComp::ContentComp (UpdateSession& sessionToShow, const CommandLineOptions
     interfaceComp->addChangeListener (this);
 
     const auto& firmware = session.getFirmware();
-    descriptionLabel = new juce::Label ({}, "This software updater will update your " + firmware.getProductName()
-                                               + " firmware to version " + firmware.getVersion()
+    descriptionLabel = new juce::Label ({}, UpdateTexts::descriptionStart + firmware.getProductName()
+                                               + UpdateTexts::descriptionMiddle + firmware.getVersion()
                                                + UpdateSession::revisionSuffix (firmware));
     addAndMakeVisible (descriptionLabel);
 
-    step1Label = new juce::Label ({}, "STEP1");
+    step1Label = new juce::Label ({}, UpdateTexts::step1);
     addAndMakeVisible (step1Label);
-    step2Label = new juce::Label ({}, "STEP2");
+    step2Label = new juce::Label ({}, UpdateTexts::step2);
     addAndMakeVisible (step2Label);
 
-    updateButton = new juce::TextButton ("update", "click here to update the product");
+    updateButton = new juce::TextButton (UpdateTexts::updateButton, UpdateTexts::updateTooltip);
     addAndMakeVisible (updateButton);
     updateButton->addListener (this);
     updateButton->setConnectedEdges (juce::Button::ConnectedOnLeft);
@@ -39,10 +40,10 @@ ContentComp::ContentComp (UpdateSession& sessionToShow, const CommandLineOptions
     addAndMakeVisible (progressBar);
     progressBar->setColour (juce::ProgressBar::backgroundColourId, juce::Colours::white);
 
-    progressLabel = new juce::Label ({}, "Update progress:");
+    progressLabel = new juce::Label ({}, UpdateTexts::progressLabel);
     progressLabel->attachToComponent (progressBar, false);
 
-    helpButton = new juce::TextButton ("Help", "click here to get help");
+    helpButton = new juce::TextButton (UpdateTexts::helpButton, UpdateTexts::helpTooltip);
     addAndMakeVisible (helpButton);
     helpButton->setColour (juce::TextButton::buttonColourId, WindowColours::background());
     helpButton->addListener (this);
@@ -111,7 +112,7 @@ void ContentComp::buttonClicked (juce::Button* button)
         }
         else
         {
-            juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon, {}, "Please select an output device:");
+            juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon, {}, UpdateTexts::selectOutputFirst);
         }
     }
     else if (button == helpButton)
@@ -144,7 +145,7 @@ void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
             interfaceComp->setEnabled (true);
         }
 
-        const auto text = "Update progress: " + upload.getStatus();
+        const auto text = juce::String (UpdateTexts::progressLabel) + " " + upload.getStatus();
 
         if (progressLabel->getText() != text)
             progressLabel->setText (text, juce::dontSendNotification);

@@ -2,6 +2,7 @@
 
 #include "ConsoleText.h"
 #include "Platform.h"
+#include <rules/UpdateTexts.h>
 
 namespace
 {
@@ -79,7 +80,7 @@ bool HeadlessUpdate::useOutput (int id)
     if (problem.isEmpty())
         return true;
 
-    tellNothingSent ("Please select an output device: " + problem);
+    tellNothingSent (juce::String (UpdateTexts::selectOutputFirst) + " " + problem);
     return false;
 }
 

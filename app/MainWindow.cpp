@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include <ZentrixIcons.h>
+#include <rules/UpdateTexts.h>
 
 MainWindow::MainWindow (UpdateSession& session, const CommandLineOptions& options)
     : juce::DocumentWindow ({}, WindowColours::background(), juce::DocumentWindow::closeButton, true)
@@ -17,7 +18,7 @@ MainWindow::MainWindow (UpdateSession& session, const CommandLineOptions& option
 
 juce::String MainWindow::titleFor (const FirmwareClass& record)
 {
-    return record.getProductName() + " version " + record.getVersion() + UpdateSession::revisionSuffix (record);
+    return record.getProductName() + UpdateTexts::titleMiddle + record.getVersion() + UpdateSession::revisionSuffix (record);
 }
 
 void MainWindow::closeButtonPressed()

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <rules/Palette.h>
+
 #include <juce_graphics/juce_graphics.h>
 
-// The colours of the program's windows, in one place.
+// The colours of the program's windows, from the palette the web page shares.
 namespace WindowColours
 {
     // The background of the main window and the help window, and the help button's colour.
-    inline juce::Colour background()    { return juce::Colour (0xffeff2f3); }
+    inline juce::Colour background()    { return juce::Colour (Palette::background); }
 
     // The update button while an output is open, and while none is.
-    inline juce::Colour connected()     { return juce::Colours::green.brighter (0.99f); }
-    inline juce::Colour disconnected()  { return juce::Colours::red.brighter (0.99f); }
+    inline juce::Colour connected()     { return juce::Colour (Palette::connected); }
+    inline juce::Colour disconnected()  { return juce::Colour (Palette::disconnected); }
 }

@@ -12,7 +12,5 @@ struct FirmwareImageFault
     explicit operator bool() const noexcept  { return found; }
 };
 
-// Checks that an image is complete SysEx messages back to back: each starts with 0xF0, ends
-// with the first 0xF7 after it, holds only bytes below 0x80 in between, and nothing follows
-// the last one. Never reads outside [data, data + length). An empty image is a fault.
+// The image rule of ImageRules::findFault, in the framework's types.
 FirmwareImageFault findFirmwareImageFault (const juce::uint8* data, juce::int64 length);

@@ -1,4 +1,5 @@
 #include "MidiInterfaceClass.h"
+#include <rules/UpdateTexts.h>
 
 MidiInterfaceClass::MidiInterfaceClass()
     : MidiInterfaceClass (std::make_unique<MidiOutputPort>(), nullptr)
@@ -20,10 +21,10 @@ MidiInterfaceClass::MidiInterfaceClass (std::unique_ptr<MidiOutputPort> own, Mid
     addAndMakeVisible (outputSelector);
     outputSelector->setColour (juce::ComboBox::buttonColourId, juce::Colours::white);
 
-    outputLabel = new juce::Label ({}, "Select an output device:");
+    outputLabel = new juce::Label ({}, UpdateTexts::outputLabel);
     outputLabel->attachToComponent (outputSelector, false);
 
-    outputSelector->addItem ("(Disconnected)", numOutputDevices + 1);
+    outputSelector->addItem (UpdateTexts::disconnectedItem, numOutputDevices + 1);
 
     if (numOutputDevices > 0)
         outputSelector->addSeparator();

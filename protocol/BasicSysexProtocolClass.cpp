@@ -1,10 +1,11 @@
 #include "BasicSysexProtocolClass.h"
 
-#include "SysexScan.h"
+#include <rules/SysexScan.h>
 
 #include <firmware/FirmwareImageCheck.h>
 
 #include <juce_events/juce_events.h>
+#include <rules/UpdateTexts.h>
 
 BasicSysexProtocolClass::BasicSysexProtocolClass (OutputPort* portToUse, FirmwareClass* firmwareToUse, juce::Component* selectorToDisable)
     : ProtocolBaseClass (portToUse, firmwareToUse, selectorToDisable)
@@ -49,14 +50,14 @@ void BasicSysexProtocolClass::run()
     if (firmware->length > (juce::int64) std::numeric_limits<juce::uint32>::max()
         || findFirmwareImageFault (firmware->data, firmware->length))
     {
-        fail ("Update failed: invalid firmware image", Outcome::failed);
+        fail (UpdateTexts::invalidImage, Outcome::failed);
         return;
     }
 
     cursor = firmware->data;
     const auto total = (juce::uint32) firmware->length;
     const auto* const end = firmware->data + total;
-    setStatus ("Uploading firmware");
+    setStatus (UpdateTexts::uploading);
 
     juce::uint32 sent = 0;
     const juce::uint8* messageStart = cursor;
@@ -136,7 +137,7 @@ void BasicSysexProtocolClass::run()
         return;
     }
 
-    setStatus ("Update completed");
+    setStatus (UpdateTexts::completed);
     cursor = firmware->data;
     setSelectorEnabled (true);
     reportOutcome (Outcome::completed);

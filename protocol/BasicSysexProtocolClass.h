@@ -4,6 +4,9 @@
 #include "MessageThreadLock.h"
 #include "ProtocolBaseClass.h"
 
+#include <rules/ImageRules.h>
+#include <rules/UpdateTexts.h>
+
 // Streams the image message by message: each SysEx message is sent whole, then the thread waits
 // until count / 3 + 10 ms (15 ms in fast mode) have passed since just before the send.
 class BasicSysexProtocolClass final : public ProtocolBaseClass,
@@ -19,10 +22,10 @@ public:
     // The pause after a message of count bytes, in milliseconds.
     static juce::uint32 pauseLimitMs (juce::uint32 count, bool fastMode) noexcept
     {
-        return fastMode ? 15u : count / 3u + 10u;
+        return ImageRules::pauseAfterMessageMs (count, fastMode);
     }
 
-    static constexpr const char* disconnectedStatus = "Update failed: the output device was disconnected";
+    static constexpr const char* disconnectedStatus = UpdateTexts::disconnected;
 
 private:
     // Ends a run that cannot go on: tells why, gives the port selector back and reports the

@@ -1,11 +1,12 @@
 #include "UpdateSession.h"
 
 #include <firmware/BuiltInFirmwareClass.h>
+#include <rules/UpdateTexts.h>
 
 UpdateSession::UpdateSession (bool unattended)
 {
     firmware = std::make_unique<BuiltInFirmwareClass>();
-    firmware->productName = "Vantorel";
+    firmware->productName = UpdateTexts::builtInProduct;
 
     // The fast pause belongs to the built-in image: a file image used later keeps the
     // length-dependent pause.
@@ -103,5 +104,5 @@ ExitCode UpdateSession::exitCodeFor (ProtocolBaseClass::Delivery delivery) noexc
 
 juce::String UpdateSession::revisionSuffix (const FirmwareClass& record)
 {
-    return record.revision != 0 ? " - R" + juce::String (record.revision) : juce::String();
+    return record.revision != 0 ? UpdateTexts::revisionPrefix + juce::String (record.revision) : juce::String();
 }

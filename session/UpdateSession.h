@@ -5,6 +5,7 @@
 #include <firmware/FileFirmwareClass.h>
 #include <interface/MidiOutputPort.h>
 #include <protocol/BasicSysexProtocolClass.h>
+#include <rules/UpdateTexts.h>
 
 // One update: the MIDI output port, the image record and the upload that sends the one through
 // the other. The window's panel and the update without a display are two views of it: they
@@ -56,10 +57,8 @@ public:
 
 
     // The status of a run that ended because the device went away, and what to do about it.
-    static constexpr const char* outputLostTitle = "Update failed";
-    static constexpr const char* outputLostMessage =
-        "The update did not complete: the output device was disconnected. The pedal may hold only part of the firmware.\n\n"
-        "Reconnect the pedal, bring it into update mode again, restart Zentrix and update again.";
+    static constexpr const char* outputLostTitle = UpdateTexts::outputLostTitle;
+    static constexpr const char* outputLostMessage = UpdateTexts::outputLostMessage;
 
 private:
     void makeUpload();

@@ -1,7 +1,7 @@
 // Arbitrary bytes through the image check and the upload's message scanning: no read outside
 // the image (AddressSanitizer watches), no hang, and the two agree on every sound image.
 #include <firmware/FirmwareImageCheck.h>
-#include <protocol/SysexScan.h>
+#include <rules/SysexScan.h>
 
 #include <cstdlib>
 #include <cstring>

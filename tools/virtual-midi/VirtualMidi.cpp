@@ -26,7 +26,9 @@ namespace
 {
     using Clock = std::chrono::steady_clock;
 
-    constexpr int firstDeviceClient = 20;
+    // Kernel clients below 16 belong to no sound card (as Midi Through does): programs that look
+    // up the card of a card's client (Chromium, through udev) then find none missing here.
+    constexpr int firstDeviceClient = 2;
     constexpr int ownClient = 128;
 
     struct Device
@@ -119,6 +121,10 @@ namespace
         const std::lock_guard<std::mutex> lock (u.mutex);
         return u.gone.count (device.name) != 0;
     }
+
+    // Announces a device's departure to every listening client, as the System client's announce
+    // port does (defined below, once the sequencer handle is).
+    void announceExit (int client);
 
     // Whether a client opened now sees the later outputs: every client after the first one that
     // read the current configuration (the outputs, the later outputs and the capture file) does,
@@ -213,17 +219,25 @@ namespace
             return nullptr;
         }
 
-        // Counts what an output device received; once it has had its share, it is unplugged.
+        // Counts what an output device received; once it has had its share, it is unplugged and
+        // every client listening to the announcements hears that its port and client have gone.
         void countDelivered (const Device& device, size_t length) const
         {
             if (unplugAfterBytes < 0)
                 return;
 
-            auto& u = unplugs();
-            const std::lock_guard<std::mutex> lock (u.mutex);
+            bool unpluggedNow = false;
 
-            if ((u.received[device.name] += (long long) length) >= unplugAfterBytes)
-                u.gone.insert (device.name);
+            {
+                auto& u = unplugs();
+                const std::lock_guard<std::mutex> lock (u.mutex);
+
+                if ((u.received[device.name] += (long long) length) >= unplugAfterBytes)
+                    unpluggedNow = u.gone.insert (device.name).second;
+            }
+
+            if (unpluggedNow)
+                announceExit (device.client);
         }
 
         // One line per delivered message: start ns, end ns, device, length, bytes in hex.
@@ -282,6 +296,7 @@ struct _snd_seq
 };
 
 struct _snd_seq_system_info   { int curClients; };
+struct _snd_seq_port_subscribe { snd_seq_addr_t sender, dest; };
 struct _snd_seq_client_info   { int client; int numPorts; char name[64]; };
 struct _snd_seq_port_info     { int client; int port; unsigned int capability, type; char name[64]; mutable snd_seq_addr_t addr; };
 
@@ -293,6 +308,72 @@ struct snd_midi_event
     size_t expected = 0;                 // bytes a short message needs; 0 while in SysEx
     bool inSysex = false;
 };
+
+namespace
+{
+    // Connects one of the program's ports to an output device.
+    int connectPort (snd_seq_t* seq, int myPort, int destClient)
+    {
+        const auto* d = seq->config.deviceForClient (destClient);
+
+        if (d == nullptr || ! d->isOutput)
+            return -EINVAL;
+
+        const std::lock_guard<std::mutex> lock (seq->mutex);
+        const auto port = seq->ports.find (myPort);
+
+        if (port == seq->ports.end())
+            return -EINVAL;
+
+        port->second.connectedClient = destClient;
+        return 0;
+    }
+
+    void postEvent (snd_seq_t* seq, snd_seq_event_t* ev)
+    {
+        const std::lock_guard<std::mutex> lock (seq->mutex);
+        seq->inputQueue.push_back (ev);
+        const char wake = 1;
+        [[maybe_unused]] const auto written = ::write (seq->wakeWrite, &wake, 1);
+    }
+
+    // The clients' ports subscribed to the System client's announce port.
+    struct AnnounceListeners
+    {
+        std::mutex mutex;
+        std::vector<std::pair<snd_seq_t*, int>> ports;
+    };
+
+    AnnounceListeners& announceListeners()
+    {
+        static AnnounceListeners listeners;
+        return listeners;
+    }
+
+    void announce (std::initializer_list<int> types, int client)
+    {
+        auto& listeners = announceListeners();
+        const std::lock_guard<std::mutex> lock (listeners.mutex);
+
+        for (const auto& [seq, port] : listeners.ports)
+        {
+            for (const auto type : types)
+            {
+                auto* ev = new snd_seq_event_t {};
+                ev->type = (snd_seq_event_type_t) type;
+                ev->source = { SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE };
+                ev->dest = { (unsigned char) seq->client, (unsigned char) port };
+                ev->data.addr = { (unsigned char) client, 0 };
+                postEvent (seq, ev);
+            }
+        }
+    }
+
+    void announceExit (int client)
+    {
+        announce ({ SND_SEQ_EVENT_PORT_EXIT, SND_SEQ_EVENT_CLIENT_EXIT }, client);
+    }
+}
 
 extern "C" {
 
@@ -316,11 +397,18 @@ int snd_seq_close (snd_seq_t* seq)
     if (seq == nullptr)
         return -EINVAL;
 
-    for (auto* ev : seq->inputQueue)
     {
-        delete[] static_cast<unsigned char*> (ev->data.ext.ptr);
-        delete ev;
+        auto& listeners = announceListeners();
+        const std::lock_guard<std::mutex> lock (listeners.mutex);
+        auto& ports = listeners.ports;
+        ports.erase (std::remove_if (ports.begin(), ports.end(), [seq] (const auto& p) { return p.first == seq; }), ports.end());
     }
+
+    // A program with a listening client of its own learns so that its other client has closed.
+    announce ({ SND_SEQ_EVENT_CLIENT_EXIT }, seq->client);
+
+    for (auto* ev : seq->inputQueue)
+        snd_seq_free_event (ev);
 
     ::close (seq->wakeRead);
     ::close (seq->wakeWrite);
@@ -455,25 +543,15 @@ int snd_seq_delete_simple_port (snd_seq_t* seq, int port)
 
 int snd_seq_connect_to (snd_seq_t* seq, int myPort, int destClient, int)
 {
-    const auto* d = seq->config.deviceForClient (destClient);
-
-    if (d == nullptr || ! d->isOutput)
-        return -EINVAL;
-
-    const std::lock_guard<std::mutex> lock (seq->mutex);
-    const auto port = seq->ports.find (myPort);
-
-    if (port == seq->ports.end())
-        return -EINVAL;
-
-    port->second.connectedClient = destClient;
+    const int result = connectPort (seq, myPort, destClient);
 
     // A count of 0 unplugs the device as soon as a port is connected to it: it is gone before the
     // first message, as if pulled out between its choice and the update.
-    if (seq->config.unplugAfterBytes == 0)
-        seq->config.countDelivered (*d, 0);
+    if (result == 0 && seq->config.unplugAfterBytes == 0)
+        if (const auto* d = seq->config.deviceForClient (destClient))
+            seq->config.countDelivered (*d, 0);
 
-    return 0;
+    return result;
 }
 
 int snd_seq_connect_from (snd_seq_t* seq, int myPort, int srcClient, int srcPort)
@@ -577,6 +655,44 @@ int snd_seq_event_output_direct (snd_seq_t* seq, snd_seq_event_t* ev)
     return (int) length;
 }
 
+size_t snd_seq_port_subscribe_sizeof()                         { return sizeof (_snd_seq_port_subscribe); }
+void snd_seq_port_subscribe_set_sender (snd_seq_port_subscribe_t* sub, const snd_seq_addr_t* addr) { sub->sender = *addr; }
+void snd_seq_port_subscribe_set_dest (snd_seq_port_subscribe_t* sub, const snd_seq_addr_t* addr)   { sub->dest = *addr; }
+
+// A subscription is a connection by another name; one to the System client's announce port gets
+// the departures of unplugged devices.
+int snd_seq_subscribe_port (snd_seq_t* seq, snd_seq_port_subscribe_t* sub)
+{
+    if (sub->sender.client == SND_SEQ_CLIENT_SYSTEM && sub->sender.port == SND_SEQ_PORT_SYSTEM_ANNOUNCE)
+    {
+        auto& listeners = announceListeners();
+        const std::lock_guard<std::mutex> lock (listeners.mutex);
+        listeners.ports.emplace_back (seq, sub->dest.port);
+        return 0;
+    }
+
+    if (sub->sender.client == seq->client)
+        return snd_seq_connect_to (seq, sub->sender.port, sub->dest.client, sub->dest.port);
+
+    if (sub->dest.client == seq->client)
+        return snd_seq_connect_from (seq, sub->dest.port, sub->sender.client, sub->sender.port);
+
+    return -EINVAL;
+}
+
+int snd_seq_get_any_client_info (snd_seq_t* seq, int client, snd_seq_client_info_t* info)
+{
+    info->client = client - 1;
+    return snd_seq_query_next_client (seq, info) == 0 && info->client == client ? 0 : -ENOENT;
+}
+
+int snd_seq_get_any_port_info (snd_seq_t* seq, int client, int port, snd_seq_port_info_t* info)
+{
+    info->client = client;
+    info->port = port - 1;
+    return snd_seq_query_next_port (seq, info) == 0 && info->port == port ? 0 : -ENOENT;
+}
+
 int snd_seq_poll_descriptors_count (snd_seq_t*, short)         { return 1; }
 
 int snd_seq_poll_descriptors (snd_seq_t* seq, struct pollfd* pfds, unsigned int space, short events)
@@ -638,6 +754,7 @@ void snd_midi_event_reset_encode (snd_midi_event_t* dev)
     dev->expected = 0;
 }
 
+void snd_midi_event_no_status (snd_midi_event_t*, int)        {}   // only SysEx is decoded
 void snd_midi_event_reset_decode (snd_midi_event_t* dev)       { snd_midi_event_reset_encode (dev); }
 void snd_midi_event_init (snd_midi_event_t* dev)               { snd_midi_event_reset_encode (dev); }
 

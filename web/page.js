@@ -1,0 +1,359 @@
+// Zentrix in a web browser: the window's job through Web MIDI. The image rule, the pause rule,
+// the texts and the colours come from the desktop program's own sources, compiled to
+// WebAssembly (ZentrixRules); this script only shows them and drives the output.
+"use strict";
+
+// What only the page says: how to reach Web MIDI where the browser does not give it.
+const pageTexts = {
+    noWebMidi: "This browser cannot send MIDI to the pedal: it has no Web MIDI. Open this page in Chrome or "
+        + "Edge (on macOS, Windows, Linux or ChromeOS), Opera, or Firefox 108 or later, or use the Zentrix "
+        + "program for Linux or Windows.",
+    refused: "Zentrix may not use MIDI here: the permission was refused. To allow it, click the icon left of "
+        + "the address, set \"MIDI devices\" to Allow, and reload the page.",
+    noMidi: "Zentrix cannot reach the computer's MIDI devices",
+    noOutputs: "No MIDI output found. Connect the pedal and bring it into update mode (the Help button shows "
+        + "how); it is listed as soon as the computer sees it.",
+    otherPage: "Another Zentrix page is updating a pedal. Wait until it has finished; this page sends nothing.",
+    otherPageTitle: "Update not started",
+};
+
+const byId = (id) => document.getElementById(id);
+const ui = {
+    description: byId("description"), helpButton: byId("help-button"), notice: byId("notice"),
+    step1: byId("step1"), outputLabel: byId("output-label"), output: byId("output"),
+    step2: byId("step2"), progressLabel: byId("progress-label"), progress: byId("progress"),
+    progressFill: byId("progress-fill"), progressText: byId("progress-text"), update: byId("update"),
+    help: byId("help"), helpTitle: byId("help-title"), helpText: byId("help-text"),
+    box: byId("box"), boxTitle: byId("box-title"), boxMessage: byId("box-message"),
+};
+
+let rules = null;       // the WebAssembly module
+let texts = null;       // UpdateTexts, by name
+let image = null;       // the built-in image's bytes
+let access = null;      // MIDIAccess, once allowed
+let output = null;      // the chosen MIDIOutput, or null for "(Disconnected)"
+let upload = null;      // the running update, or null
+
+function decodeImage() {
+    const text = byId("image").textContent.trim();
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i)
+        bytes[i] = binary.charCodeAt(i);
+    return bytes;
+}
+
+// Runs a rule over bytes copied into the module's memory.
+function withBytes(bytes, use) {
+    const at = rules._malloc(Math.max(bytes.length, 1));
+    try {
+        rules.HEAPU8.set(bytes, at);
+        return use(at);
+    } finally {
+        rules._free(at);
+    }
+}
+
+// The image's messages in order, or null if it is not complete SysEx messages back to back.
+function imageMessages(bytes) {
+    return withBytes(bytes, (at) => {
+        if (rules._zx_image_fault(at, bytes.length) >= 0)
+            return null;
+        const messages = [];
+        for (let offset = 0; offset < bytes.length;) {
+            const length = rules._zx_message_length(at + offset, bytes.length - offset);
+            messages.push(bytes.subarray(offset, offset + length));
+            offset += length;
+        }
+        return messages;
+    });
+}
+
+function showBox(title, message) {
+    ui.boxTitle.textContent = title;
+    ui.boxMessage.textContent = message;
+    if (!ui.box.open)
+        ui.box.showModal();
+}
+
+function showNotice(text) {
+    ui.notice.textContent = text;
+    ui.notice.hidden = !text;
+}
+
+function setProgress(fraction, status) {
+    const percent = Math.floor(fraction * 100);
+    ui.progressFill.style.width = (fraction * 100) + "%";
+    ui.progressText.textContent = percent + "%";
+    ui.progress.setAttribute("aria-valuenow", String(percent));
+    ui.progressLabel.textContent = status ? texts.progressLabel + " " + status : texts.progressLabel;
+}
+
+// The update button is green while an output is chosen, red while none is; it and the selector
+// rest while an update runs.
+function showConnectionState() {
+    const connected = output !== null && output.state === "connected";
+    ui.update.classList.toggle("connected", connected);
+    ui.update.disabled = !connected || upload !== null;
+    ui.output.disabled = access === null || upload !== null;
+}
+
+function addOutputOption(port) {
+    const option = document.createElement("option");
+    option.value = port.id;
+    option.textContent = port.name;
+    ui.output.append(option);
+}
+
+function listOutputs() {
+    ui.output.replaceChildren();
+    const none = document.createElement("option");
+    none.value = "";
+    none.textContent = texts.disconnectedItem;
+    ui.output.append(none);
+    for (const port of access.outputs.values())
+        if (port.state === "connected")
+            addOutputOption(port);
+    ui.output.value = "";
+    showNotice(ui.output.options.length > 1 ? "" : pageTexts.noOutputs);
+}
+
+function chooseOutput(id) {
+    const port = id ? access.outputs.get(id) : null;
+    output = port && port.state === "connected" ? port : null;
+    if (output === null)
+        ui.output.value = "";
+    // Opening now lets a port that cannot be opened show itself before the update.
+    if (output !== null)
+        output.open().catch(() => { if (output === port) chooseOutput(""); });
+    showConnectionState();
+}
+
+function portChanged(event) {
+    const port = event.port;
+    if (port.type !== "output")
+        return;
+    const known = [...ui.output.options].some((o) => o.value === port.id);
+    if (port.state === "connected" && !known) {
+        addOutputOption(port);
+        showNotice("");
+    } else if (port.state === "disconnected" && port === output) {
+        if (upload !== null)
+            upload.lose();
+        else
+            chooseOutput("");
+    }
+}
+
+// One update: each message whole and in order, the next no earlier than the pause after the
+// previous one's send, counted from just before that send. Only one message is ever handed to
+// the browser ahead of the clock, so a stop takes effect before the next one.
+class Upload {
+    constructor(port, messages) {
+        this.port = port;
+        this.messages = messages;
+        this.total = messages.reduce((sum, m) => sum + m.length, 0);
+        this.sent = 0;
+        this.next = 0;
+        this.ended = false;
+        this.pacer = makePacer();
+        this.wakeId = 0;
+        this.done = new Promise((resolve) => { this.finish = resolve; });
+    }
+
+    start() {
+        setProgress(0, texts.uploading);
+        this.sendNext();
+        return this.done;
+    }
+
+    sendNext() {
+        if (this.ended)
+            return;
+        if (this.port.state !== "connected")
+            return this.lose();
+        const message = this.messages[this.next];
+        const sendTime = performance.now();
+        try {
+            this.port.send(message);
+        } catch (error) {
+            return this.lose();
+        }
+        this.sent += message.length;
+        ++this.next;
+        const last = this.next === this.messages.length;
+        // The device is looked at right after the last message, before the pause: a pedal that
+        // restarts by itself once it has its image is not taken for a lost one.
+        if (last && this.port.state !== "connected")
+            return this.lose();
+        setProgress(this.sent / this.total, texts.uploading);
+        this.waitUntil(sendTime + rules._zx_pause_ms(message.length, 0), last);
+    }
+
+    waitUntil(deadline, last) {
+        const id = ++this.wakeId;
+        this.pacer.wake(deadline, id, () => {
+            if (this.ended || id !== this.wakeId)
+                return;
+            if (performance.now() < deadline)
+                return this.waitUntil(deadline, last);
+            if (last)
+                this.end(texts.completed, "completed");
+            else
+                this.sendNext();
+        });
+    }
+
+    lose() {
+        if (this.ended)
+            return;
+        this.end(texts.disconnected, "outputLost");
+        showBox(texts.outputLostTitle, texts.outputLostMessage);
+    }
+
+    end(status, outcome) {
+        this.ended = true;
+        this.pacer.stop();
+        setProgress(this.sent / this.total, status);
+        this.finish(outcome);
+    }
+}
+
+// The clock that paces the sends: a worker's timer, or the page's own where no worker can be made
+// (slower in a hidden tab, never early).
+function makePacer() {
+    let worker = null;
+    let pending = null;
+    try {
+        const source = new Blob([byId("pacer").textContent], { type: "text/javascript" });
+        worker = new Worker(URL.createObjectURL(source));
+        worker.onmessage = (event) => {
+            if (pending !== null && pending.id === event.data) {
+                const callback = pending.callback;
+                pending = null;
+                callback();
+            }
+        };
+    } catch (error) {
+        worker = null;
+    }
+    let timer = null;
+    return {
+        wake(deadline, id, callback) {
+            pending = { id, callback };
+            if (worker !== null) {
+                worker.postMessage({ at: performance.timeOrigin + deadline, id });
+            } else {
+                clearTimeout(timer);
+                timer = setTimeout(() => { pending = null; callback(); }, Math.max(0, Math.ceil(deadline - performance.now())));
+            }
+        },
+        stop() {
+            pending = null;
+            clearTimeout(timer);
+            if (worker !== null)
+                worker.terminate();
+        },
+    };
+}
+
+function warnBeforeLeaving(event) {
+    event.preventDefault();
+    event.returnValue = "";
+}
+
+async function runUpdate(port) {
+    const messages = imageMessages(image);
+    if (messages === null) {
+        setProgress(0, texts.invalidImage);
+        return;
+    }
+    upload = new Upload(port, messages);
+    showConnectionState();
+    window.addEventListener("beforeunload", warnBeforeLeaving);
+    try {
+        const outcome = await upload.start();
+        if (outcome === "outputLost")
+            chooseOutput("");
+    } finally {
+        window.removeEventListener("beforeunload", warnBeforeLeaving);
+        upload = null;
+        showConnectionState();
+    }
+}
+
+// One update at a time across this browser's tabs, as one desktop program at a time.
+function updateClicked() {
+    if (output === null || output.state !== "connected") {
+        showBox("", texts.selectOutputFirst);
+        return;
+    }
+    const port = output;
+    if (!navigator.locks)
+        return runUpdate(port);
+    ui.update.disabled = true;
+    return navigator.locks.request("zentrix-update", { ifAvailable: true }, (lock) => {
+        if (lock === null) {
+            showConnectionState();
+            showBox(pageTexts.otherPageTitle, pageTexts.otherPage);
+            return;
+        }
+        return runUpdate(port);
+    });
+}
+
+function showTexts() {
+    const revision = texts.builtInRevision !== 0 ? texts.revisionPrefix + texts.builtInRevision : "";
+    document.title = texts.builtInProduct + texts.titleMiddle + texts.builtInVersion + revision;
+    ui.description.textContent = texts.descriptionStart + texts.builtInProduct + texts.descriptionMiddle
+        + texts.builtInVersion + revision;
+    ui.step1.textContent = texts.step1;
+    ui.step2.textContent = texts.step2;
+    ui.outputLabel.textContent = texts.outputLabel;
+    ui.update.textContent = texts.updateButton;
+    ui.update.title = texts.updateTooltip;
+    ui.helpButton.textContent = texts.helpButton;
+    ui.helpButton.title = texts.helpTooltip;
+    ui.helpTitle.textContent = texts.helpWindowTitle;
+    ui.helpText.textContent = texts.help;
+    const none = document.createElement("option");
+    none.textContent = texts.disconnectedItem;
+    ui.output.replaceChildren(none);
+    setProgress(0, "");
+}
+
+function showPalette(palette) {
+    const style = document.documentElement.style;
+    for (const [name, colour] of Object.entries(palette))
+        style.setProperty("--" + name.replace(/[A-Z]/g, (c) => "-" + c.toLowerCase()), colour);
+}
+
+async function startPage() {
+    rules = await ZentrixRules();
+    texts = JSON.parse(rules.UTF8ToString(rules._zx_texts()));
+    showPalette(JSON.parse(rules.UTF8ToString(rules._zx_palette())));
+    showTexts();
+    image = decodeImage();
+
+    ui.helpButton.addEventListener("click", () => { ui.help.hidden = !ui.help.hidden; });
+    ui.update.addEventListener("click", updateClicked);
+    ui.output.addEventListener("change", () => chooseOutput(ui.output.value));
+
+    if (!navigator.requestMIDIAccess) {
+        showNotice(pageTexts.noWebMidi);
+        return;
+    }
+    try {
+        access = await navigator.requestMIDIAccess({ sysex: true });
+    } catch (error) {
+        const refused = error && (error.name === "NotAllowedError" || error.name === "SecurityError");
+        showNotice(refused ? pageTexts.refused : pageTexts.noMidi + ": " + (error && error.message ? error.message : error));
+        return;
+    }
+    access.addEventListener("statechange", portChanged);
+    listOutputs();
+    showConnectionState();
+    document.body.dataset.ready = "true";
+}
+
+startPage();
