@@ -84,6 +84,7 @@ function showNotice(text) {
 function setProgress(fraction, status) {
     const percent = Math.floor(fraction * 100);
     ui.progressFill.style.width = (fraction * 100) + "%";
+    ui.progressFill.hidden = fraction === 0;
     ui.progressText.textContent = percent + "%";
     ui.progress.setAttribute("aria-valuenow", String(percent));
     ui.progressLabel.textContent = status ? texts.progressLabel + " " + status : texts.progressLabel;
@@ -305,6 +306,7 @@ function updateClicked() {
 function showTexts() {
     const revision = texts.builtInRevision !== 0 ? texts.revisionPrefix + texts.builtInRevision : "";
     document.title = texts.builtInProduct + texts.titleMiddle + texts.builtInVersion + revision;
+    byId("title").textContent = document.title;
     ui.description.textContent = texts.descriptionStart + texts.builtInProduct + texts.descriptionMiddle
         + texts.builtInVersion + revision;
     ui.step1.textContent = texts.step1;

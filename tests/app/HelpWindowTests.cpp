@@ -1,5 +1,6 @@
 #include <app/HelpText.h>
 #include <app/VantorelHelpWindowClass.h>
+#include <rules/Palette.h>
 
 #include <gtest/gtest.h>
 
@@ -51,4 +52,19 @@ TEST (HelpWindow, IsCreatedHiddenWithAReadOnlyEditorHoldingTheText)
 
     window.closeButtonPressed();
     EXPECT_FALSE (window.isVisible());
+}
+
+// The web page takes its colours from the shared palette: they must be the ones the windows show,
+// the framework's light look included.
+TEST (Palette, IsTheWindowsLook)
+{
+    const auto scheme = juce::LookAndFeel_V4::getLightColourScheme();
+    using UI = juce::LookAndFeel_V4::ColourScheme::UIColour;
+
+    EXPECT_EQ (juce::Colour (Palette::connected), juce::Colours::green.brighter (0.99f));
+    EXPECT_EQ (juce::Colour (Palette::disconnected), juce::Colours::red.brighter (0.99f));
+    EXPECT_EQ (juce::Colour (Palette::text), scheme.getUIColour (UI::defaultText));
+    EXPECT_EQ (juce::Colour (Palette::widget), scheme.getUIColour (UI::widgetBackground));
+    EXPECT_EQ (juce::Colour (Palette::outline), scheme.getUIColour (UI::outline));
+    EXPECT_EQ (juce::Colour (Palette::progressFill), scheme.getUIColour (UI::highlightedFill));
 }

@@ -89,6 +89,18 @@ run_case usb "$pedal_node" "$ZENTRIX" --autoupdate --outputid "$usb"
 usb_card=$(sed -n 's/^ *\([0-9]*\) \[.*\]: USB-Audio - Vantorel.*/\1/p' /proc/asound/cards | head -n 1)
 [ -n "$usb_card" ] || { say "the pedal has no USB-Audio card"; exit 1; }
 HEADLESS=1 run_case amidi "$pedal_node" amidi -p "hw:$usb_card,0" -s "$ZENTRIX_IMAGE" -i 15
+# The web page in Chromium, its Web MIDI through the same sequencer to the same pedal. Chromium
+# lists a card's ports only once udev has marked the card initialised in its database; no udev
+# runs here, so the mark is written as udev's sound rules would have written it.
+if [ -n "${ZENTRIX_WEB_PAGE:-}" ]; then
+    mkdir -p /run/udev/data
+    for card in /sys/class/sound/card*; do
+        echo "E:SOUND_INITIALIZED=1" >"/run/udev/data/+sound:${card##*/}"
+    done
+    HEADLESS=1 run_case web "$pedal_node" env ZENTRIX_WEB_OUTPUT="Vantorel MIDI 1" ZENTRIX_ARTEFACTS=/tmp/web \
+        /usr/bin/python3 "$ZENTRIX_WEB_TEST" real-sequencer
+    grep -v "^chromium: INFO" /mnt/web.log | tail -n 5
+fi
 run_case file "$virmidi_node" "$ZENTRIX" --autoupdate --outputid "$virmidi" --file "$ZENTRIX_SMALL_IMAGE"
 run_case through "$virmidi_node" "$ZENTRIX" --autoupdate --outputid "$through"
 

@@ -104,6 +104,15 @@ if [ -n "${ZENTRIX_WINDOWS_EXE:-}" ]; then
     wine_cases=(wine-builtin wine-file)
 fi
 
+# The web page and its driver, when the test was given the page.
+web_exports=() web_cases=()
+if [ -n "${ZENTRIX_WEB_PAGE:-}" ]; then
+    cp "$ZENTRIX_WEB_PAGE" "$bin/zentrix.html"
+    cp "$ZENTRIX_SOURCE_DIR/tests/web/page.py" "$bin/web-page.py"
+    web_exports=("export ZENTRIX_WEB_PAGE='$bin/zentrix.html' ZENTRIX_WEB_TEST='$bin/web-page.py'")
+    web_cases=(web)
+fi
+
 # The script the VM runs, with the paths of this build.
 printf '%s\n' \
     "export ZENTRIX='$bin/$(basename "$ZENTRIX")' ZENTRIX_LIST_OUTPUTS='$bin/$(basename "$ZENTRIX_LIST_OUTPUTS")'" \
@@ -111,7 +120,7 @@ printf '%s\n' \
     "export ZENTRIX_OPEN_LISTED_OUTPUT='$bin/$(basename "$ZENTRIX_OPEN_LISTED_OUTPUT")'" \
     "export ZENTRIX_WITH_WINDOW_MANAGER='$bin/with-window-manager' ZENTRIX_SMALL_IMAGE='$work/small.syx'" \
     "export ZENTRIX_IMAGE='$work/builtin.syx'" \
-    "${wine_exports[@]}" \
+    "${wine_exports[@]}" "${web_exports[@]}" \
     "exec bash '$bin/in-vm.sh'" >"$work/results/run.sh"
 
 echo "booting $package under QEMU"
@@ -144,11 +153,11 @@ head -n 2 "$results/zentrix-list.txt" | diff - <(printf '1 Midi Through Port-0\n
 awk '{ print NR " " $0 }' "$results/outputs.txt" | diff - "$results/zentrix-list.txt" \
     || fail "zentrix --list differs from the framework's list"
 
-for case in builtin usb amidi file through reopen "${wine_cases[@]}"; do
+for case in builtin usb amidi file through reopen "${wine_cases[@]}" "${web_cases[@]}"; do
     [ "$(cat "$results/$case.code")" -eq 0 ] || fail "the $case run ended with exit code $(cat "$results/$case.code")"
 done
 
-for case in builtin usb amidi; do
+for case in builtin usb amidi "${web_cases[@]}"; do
     echo "$case: $(stat -c %s "$results/$case.raw") bytes captured of $(stat -c %s "$ZENTRIX_IMAGE")"
     "$ZENTRIX_CHECK" --raw --capture "$results/$case.raw" --image "$ZENTRIX_IMAGE" --pedal
 done
@@ -181,6 +190,12 @@ for case in builtin usb amidi "${wine_cases[@]}"; do
     span=$(span_of "$case")
     echo "figures: $case: the image's bytes arrived over $span ms, $(awk -v s="$span" -v m="$messages" 'BEGIN { printf "%.3f", s / ((m - 1) * 15) }') times the mandated minimum"
 done
+# The page paces as the window does (normal mode): length / 3 + 10 ms after each message.
+if [ ${#web_cases[@]} -gt 0 ]; then
+    grep -E "^(selector usable|the update took)" "$results/web.log" | sed 's/^/figures: web: /'
+    normal_minimum=$(python3 -c 'import sys; m = open(sys.argv[1], "rb").read().split(b"\xf7")[:-2]; print(sum((len(b) + 1) // 3 + 10 for b in m))' "$ZENTRIX_IMAGE")
+    echo "figures: web: the image's bytes arrived over $(span_of web) ms, $(awk -v s="$(span_of web)" -v m="$normal_minimum" 'BEGIN { printf "%.3f", s / m }') times the mandated minimum of normal mode ($normal_minimum ms)"
+fi
 echo "figures: side by side through the USB pedal, fast mode: Zentrix $(span_of usb) ms, amidi $(span_of amidi) ms, span ratio Zentrix/amidi $(awk -v z="$(span_of usb)" -v a="$(span_of amidi)" 'BEGIN { printf "%.3f", z / a }')"
 
 if [ ${#wine_cases[@]} -gt 0 ]; then

@@ -1,0 +1,301 @@
+#!/usr/bin/python3
+"""The web page in Debian's headless Chromium, driven through chromium-driver, with the ALSA
+stand-in preloaded so that Chromium's Web MIDI reaches its virtual devices.
+
+Usage: page.py CASE, one of the cases below. CTest provides ZENTRIX_WEB_PAGE, ZENTRIX_STANDIN,
+ZENTRIX_CHECK, ZENTRIX_IMAGE and ZENTRIX_ARTEFACTS. The case real-sequencer runs in the VM test
+with the kernel's sequencer instead of the stand-in; it needs only ZENTRIX_WEB_PAGE,
+ZENTRIX_WEB_OUTPUT (the output to choose) and ZENTRIX_ARTEFACTS."""
+import json
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.support.ui import Select
+
+PAGE = pathlib.Path(os.environ["ZENTRIX_WEB_PAGE"]).resolve()
+STANDIN = os.environ.get("ZENTRIX_STANDIN")
+CHECK = os.environ.get("ZENTRIX_CHECK")
+IMAGE = os.environ.get("ZENTRIX_IMAGE")
+ARTEFACTS = pathlib.Path(os.environ["ZENTRIX_ARTEFACTS"])
+PEDAL = "Vantorel MIDI 1"
+UPDATE_SECONDS = 200    # a whole update in normal mode takes about 66 s
+
+
+class Failure(Exception):
+    pass
+
+
+def expect(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+class Browser:
+    """One Chromium with a profile of its own, its MIDI through the stand-in's devices, or
+    through the system's sequencer when no outputs are given."""
+
+    def __init__(self, work, outputs=None, allow_midi=True, unplug_after=None):
+        self.work = pathlib.Path(work)
+        self.capture = self.work / "capture"
+        profile = self.work / "profile"
+        (profile / "Default").mkdir(parents=True)
+        if allow_midi:
+            # The page opened from disk may use MIDI and SysEx without asking.
+            allowed = {"file:///*,*": {"setting": 1}}
+            preferences = {"profile": {"content_settings": {"exceptions": {"midi": allowed, "midi_sysex": allowed}}}}
+            (profile / "Default" / "Preferences").write_text(json.dumps(preferences))
+
+        # Chromium starts its processes from this wrapper, so each has the stand-in and its devices.
+        environment = {} if outputs is None else {
+            "LD_PRELOAD": STANDIN,
+            "ZENTRIX_VMIDI_OUTPUTS": ",".join(outputs),
+            "ZENTRIX_VMIDI_CAPTURE": str(self.capture),
+        }
+        if unplug_after is not None:
+            environment["ZENTRIX_VMIDI_UNPLUG_AFTER_BYTES"] = str(unplug_after)
+        wrapper = self.work / "chromium"
+        wrapper.write_text("#!/bin/sh\n" + "".join(f"export {k}='{v}'\n" for k, v in environment.items())
+                           + 'exec /usr/bin/chromium "$@"\n')
+        wrapper.chmod(0o755)
+
+        options = webdriver.ChromeOptions()
+        options.binary_location = str(wrapper)
+        for argument in ("--headless=new", "--no-sandbox", "--no-first-run", "--disable-gpu",
+                         f"--user-data-dir={profile}", "--window-size=700,600"):
+            options.add_argument(argument)
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+    def open_page(self, seconds=20):
+        """Opens the page from disk; returns the seconds until its selector was usable."""
+        started = time.monotonic()
+        self.driver.get(PAGE.as_uri())
+        self.wait_for(lambda: self.script("return document.body.dataset.ready === 'true' || !!document.getElementById('notice').textContent"),
+                      "the page to start", seconds)
+        return time.monotonic() - started
+
+    def script(self, code, *args):
+        return self.driver.execute_script(code, *args)
+
+    def text(self, element_id):
+        return self.script("return document.getElementById(arguments[0]).textContent", element_id)
+
+    def wait_for(self, condition, what, seconds):
+        deadline = time.monotonic() + seconds
+        while not condition():
+            if time.monotonic() > deadline:
+                raise Failure(f"timed out waiting for {what}")
+            time.sleep(0.1)
+
+    def choose(self, name):
+        Select(self.driver.find_element("id", "output")).select_by_visible_text(name)
+
+    def options(self):
+        return self.script("return [...document.getElementById('output').options].map(o => o.textContent)")
+
+    def button_colour(self):
+        return self.script("return getComputedStyle(document.getElementById('update')).backgroundColor")
+
+    def box(self):
+        """The in-page box's title and message while it is open, else None."""
+        if not self.script("return document.getElementById('box').open"):
+            return None
+        return self.text("box-title"), self.text("box-message")
+
+    def status(self):
+        return self.text("progress-label")
+
+    def wait_for_status(self, status, seconds=UPDATE_SECONDS):
+        self.wait_for(lambda: self.status() == "Update progress: " + status, f"the status {status!r}", seconds)
+
+    def screenshot(self, name):
+        ARTEFACTS.mkdir(parents=True, exist_ok=True)
+        self.driver.save_screenshot(str(ARTEFACTS / name))
+
+    def quit(self):
+        for entry in self.driver.get_log("browser"):
+            print("chromium:", entry["level"], entry["message"][:300])
+        self.driver.quit()
+
+
+def check_capture(capture, *extra):
+    result = subprocess.run([CHECK, "--capture", str(capture), "--image", IMAGE, "--device", PEDAL, *extra],
+                            capture_output=True, text=True)
+    print(result.stdout.strip())
+    expect(result.returncode == 0, "the capture checker: " + (result.stdout + result.stderr).strip())
+    return result.stdout
+
+
+def texts_of_the_window():
+    """The texts every desktop build shows, as the page must show them."""
+    return {
+        "description": "This software updater will update your Vantorel firmware to version 1.3.02 - R376",
+        "step1": "STEP1", "step2": "STEP2", "output-label": "Select an output device:",
+        "update": "update", "help-button": "Help", "progress-label": "Update progress:", "progress-text": "0%",
+    }
+
+
+def case_update(browser):
+    """Opened from disk: the window's texts, the pedal chosen among two outputs, the whole image
+    byte for byte and paced at the pedal, and the outcome."""
+    seconds = browser.open_page()
+    print(f"selector usable {seconds * 1000:.0f} ms after opening the page")
+    expect(browser.driver.title == "Vantorel version 1.3.02 - R376", f"title {browser.driver.title!r}")
+    for element_id, text in texts_of_the_window().items():
+        expect(browser.text(element_id) == text, f"{element_id} shows {browser.text(element_id)!r}")
+    expect(browser.options() == ["(Disconnected)", "Synth", PEDAL], f"the selector lists {browser.options()}")
+    red = browser.button_colour()
+    expect(browser.script("return document.getElementById('update').disabled"), "the update button is enabled without an output")
+
+    # The help: shown and hidden by its button, the window's 22 lines.
+    expect(browser.script("return document.getElementById('help').hidden"), "the help is shown at start")
+    browser.driver.find_element("id", "help-button").click()
+    help_text = browser.text("help-text")
+    expect(not browser.script("return document.getElementById('help').hidden"), "the help button shows no help")
+    expect(help_text.count("\n") == 22 and help_text.startswith("Firmware Update Procedure. \n")
+           and help_text.endswith(" - Please quit any MIDI related application on your PC or Mac.\n"), "the help text differs")
+    browser.screenshot("web-page-help.png")
+    browser.driver.find_element("id", "help-button").click()
+    expect(browser.script("return document.getElementById('help').hidden"), "the help button does not hide the help")
+
+    browser.choose(PEDAL)
+    expect(browser.button_colour() != red, "the update button stays red with the pedal chosen")
+    expect(browser.button_colour() == "rgb(126, 191, 126)", f"the update button is {browser.button_colour()}")
+    expect(red == "rgb(255, 126, 126)", f"the update button without an output is {red}")
+    browser.driver.find_element("id", "update").click()
+    browser.wait_for(lambda: browser.status() == "Update progress: Uploading firmware", "the upload to start", 10)
+    expect(browser.script("return document.getElementById('output').disabled"), "the selector can be changed during the update")
+    browser.screenshot("web-page-uploading.png")
+    browser.wait_for_status("Update completed")
+    expect(browser.text("progress-text") == "100%", f"the bar shows {browser.text('progress-text')}")
+    expect(browser.box() is None, f"a box after a completed update: {browser.box()}")
+    expect(not browser.script("return document.getElementById('update').disabled"), "the update button stays disabled")
+    browser.screenshot("web-page-completed.png")
+    check_capture(browser.capture, "--mode", "normal", "--pedal")
+
+
+def case_unplug(browser):
+    """The pedal pulled out mid-update: the window's status and box, and whole messages only."""
+    browser.open_page()
+    browser.choose(PEDAL)
+    browser.driver.find_element("id", "update").click()
+    browser.wait_for_status("Update failed: the output device was disconnected", 60)
+    expect(browser.box() == ("Update failed",
+                             "The update did not complete: the output device was disconnected. The pedal may hold only part of the firmware.\n\n"
+                             "Reconnect the pedal, bring it into update mode again, restart Zentrix and update again."),
+           f"the box: {browser.box()}")
+    browser.screenshot("web-page-device-lost.png")
+    expect(browser.script("return document.getElementById('output').selectedOptions[0].textContent") == "(Disconnected)",
+           "the selector still shows the lost device")
+    expect(browser.script("return document.getElementById('update').disabled"), "the update button is enabled after the loss")
+    time.sleep(1)
+    lines = browser.capture.read_text().count("\n")
+    expect(0 < lines < 1031, f"{lines} messages reached the device")
+    check_capture(browser.capture, "--mode", "normal", "--prefix")
+
+
+def case_refused(browser):
+    """No permission for MIDI: a text that says how to allow it, and nothing to press."""
+    browser.open_page()
+    notice = browser.text("notice")
+    print("notice:", notice)
+    expect("permission was refused" in notice and "Allow" in notice and "reload" in notice, f"the notice: {notice!r}")
+    expect(browser.script("return document.getElementById('output').disabled && document.getElementById('update').disabled"),
+           "the selector or the update button can be used")
+    expect(not browser.capture.exists(), "something was sent")
+
+
+def case_no_outputs(browser):
+    """No MIDI output: the selector has only "(Disconnected)", the button stays red, a text says why."""
+    browser.open_page()
+    expect(browser.options() == ["(Disconnected)"], f"the selector lists {browser.options()}")
+    expect(browser.script("return document.getElementById('update').disabled"), "the update button is enabled")
+    notice = browser.text("notice")
+    expect(notice.startswith("No MIDI output found."), f"the notice: {notice!r}")
+
+
+def case_background_and_second_tab(browser):
+    """The update goes on in a hidden tab, paced as in the foreground, until the pedal goes away;
+    a second tab of the page cannot start an update of its own meanwhile."""
+    browser.open_page()
+    browser.choose(PEDAL)
+    first = browser.driver.current_window_handle
+    browser.script("window.hiddenAt = []; document.addEventListener('visibilitychange', () => "
+                   "window.hiddenAt.push([document.visibilityState, performance.now()]))")
+    browser.driver.find_element("id", "update").click()
+    browser.wait_for(lambda: browser.status() == "Update progress: Uploading firmware", "the upload to start", 10)
+
+    # A second tab in front hides the first.
+    browser.driver.switch_to.new_window("tab")
+    browser.open_page()
+    browser.choose(PEDAL)
+    browser.driver.find_element("id", "update").click()
+    browser.wait_for(lambda: browser.box() is not None, "the second tab's box", 10)
+    print("second tab:", browser.box())
+    expect(browser.box()[1].startswith("Another Zentrix page is updating a pedal."), f"the box: {browser.box()}")
+    browser.screenshot("web-page-second-tab.png")
+
+    # In front of the second tab until the pedal goes away after 60000 bytes: the hidden tab
+    # paced its sends and hears of the loss as the foreground one does.
+    time.sleep(30)
+    browser.driver.switch_to.window(first)
+    hidden = browser.script("return window.hiddenAt")
+    print("visibility changes of the first tab:", hidden)
+    expect(hidden and hidden[0][0] == "hidden", "the first tab was never hidden")
+    browser.wait_for_status("Update failed: the output device was disconnected", 10)
+    expect(browser.box() is not None and browser.box()[0] == "Update failed", f"the first tab's box: {browser.box()}")
+    messages = browser.capture.read_text().count("\n")
+    expect(300 < messages < 1031, f"{messages} messages reached the device")
+    check_capture(browser.capture, "--mode", "normal", "--prefix")
+
+
+def case_real_sequencer(browser):
+    """In the VM: the whole update through the kernel's sequencer to the output named by
+    ZENTRIX_WEB_OUTPUT; what reached the device is judged outside, from its rawmidi node."""
+    seconds = browser.open_page(120)
+    output = os.environ["ZENTRIX_WEB_OUTPUT"]
+    print(f"selector usable {seconds * 1000:.0f} ms after opening the page; outputs {browser.options()[1:]}")
+    browser.choose(output)
+    started = time.monotonic()
+    browser.driver.find_element("id", "update").click()
+    browser.wait_for_status("Update completed", 600)
+    print(f"the update took {time.monotonic() - started:.1f} s from the click to its outcome")
+    expect(browser.box() is None, f"a box after the update: {browser.box()}")
+
+
+CASES = {
+    "update": (case_update, {"outputs": ["Synth", PEDAL]}),
+    "unplug": (case_unplug, {"outputs": [PEDAL], "unplug_after": 40000}),
+    "refused": (case_refused, {"outputs": [PEDAL], "allow_midi": False}),
+    "no-outputs": (case_no_outputs, {"outputs": []}),
+    "background-and-second-tab": (case_background_and_second_tab, {"outputs": [PEDAL], "unplug_after": 60000}),
+    "real-sequencer": (case_real_sequencer, {}),
+}
+
+
+def main():
+    if len(sys.argv) != 2 or sys.argv[1] not in CASES:
+        sys.exit(f"usage: {sys.argv[0]} {'|'.join(CASES)}")
+    case, settings = CASES[sys.argv[1]]
+    with tempfile.TemporaryDirectory() as work:
+        browser = Browser(work, **settings)
+        try:
+            case(browser)
+        except Failure as failure:
+            browser.screenshot(f"web-{sys.argv[1]}-failed.png")
+            print("FAIL:", failure, file=sys.stderr)
+            return 1
+        finally:
+            browser.quit()
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
