@@ -93,6 +93,7 @@ HEADLESS=1 run_case amidi "$pedal_node" amidi -p "hw:$usb_card,0" -s "$ZENTRIX_I
 # lists a card's ports only once udev has marked the card initialised in its database; no udev
 # runs here, so the mark is written as udev's sound rules would have written it.
 if [ -n "${ZENTRIX_WEB_PAGE:-}" ]; then
+    busybox ip link set lo up     # chromium-driver listens on the loopback interface
     mkdir -p /run/udev/data
     for card in /sys/class/sound/card*; do
         echo "E:SOUND_INITIALIZED=1" >"/run/udev/data/+sound:${card##*/}"

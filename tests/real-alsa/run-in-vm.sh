@@ -7,7 +7,8 @@
 # configfs gadget with the MIDI function, driven by snd-usb-audio as a real pedal is); captures
 # what comes out of each device's rawmidi node while the built program runs unattended, pulls
 # each device out during an update, and powers off; the Windows program too, under Wine, when
-# ZENTRIX_WINDOWS_EXE names it. The captures are judged here with the capture checker.
+# ZENTRIX_WINDOWS_EXE names it; and the web page in Chromium, when ZENTRIX_WEB_PAGE names it.
+# The captures are judged here with the capture checker.
 # Every step has a time limit; a VM that cannot boot fails the test.
 set -euo pipefail
 : "${ZENTRIX:?}" "${ZENTRIX_CHECK:?}" "${ZENTRIX_IMAGE:?}" "${ZENTRIX_LIST_OUTPUTS:?}" \
@@ -195,6 +196,8 @@ if [ ${#web_cases[@]} -gt 0 ]; then
     grep -E "^(selector usable|the update took)" "$results/web.log" | sed 's/^/figures: web: /'
     normal_minimum=$(python3 -c 'import sys; m = open(sys.argv[1], "rb").read().split(b"\xf7")[:-2]; print(sum((len(b) + 1) // 3 + 10 for b in m))' "$ZENTRIX_IMAGE")
     echo "figures: web: the image's bytes arrived over $(span_of web) ms, $(awk -v s="$(span_of web)" -v m="$normal_minimum" 'BEGIN { printf "%.3f", s / m }') times the mandated minimum of normal mode ($normal_minimum ms)"
+    # The raw capture has no times per message; its span must at least hold the pauses.
+    [ "$(span_of web)" -ge "$normal_minimum" ] || fail "the page's messages arrived faster than their pauses allow"
 fi
 echo "figures: side by side through the USB pedal, fast mode: Zentrix $(span_of usb) ms, amidi $(span_of amidi) ms, span ratio Zentrix/amidi $(awk -v z="$(span_of usb)" -v a="$(span_of amidi)" 'BEGIN { printf "%.3f", z / a }')"
 

@@ -180,17 +180,28 @@ def case_update(browser):
     check_capture(browser.capture, "--mode", "normal", "--pedal")
 
 
+def leaving_asks(browser):
+    """Whether the page would have the browser ask before closing or reloading it. (The driver
+    answers the browser's question itself, so the test asks the page: a cancelled beforeunload.)"""
+    return browser.script("const e = new Event('beforeunload', { cancelable: true }); window.dispatchEvent(e); return e.defaultPrevented")
+
+
 def case_unplug(browser):
-    """The pedal pulled out mid-update: the window's status and box, and whole messages only."""
+    """The pedal pulled out mid-update: the window's status and box, and whole messages only.
+    Leaving the page asks first while the update runs, and only then."""
     browser.open_page()
+    expect(not leaving_asks(browser), "leaving the page asks before any update")
     browser.choose(PEDAL)
     browser.driver.find_element("id", "update").click()
+    browser.wait_for(lambda: browser.status() == "Update progress: Uploading firmware", "the upload to start", 10)
+    expect(leaving_asks(browser), "leaving the page during the update does not ask")
     browser.wait_for_status("Update failed: the output device was disconnected", 60)
     expect(browser.box() == ("Update failed",
                              "The update did not complete: the output device was disconnected. The pedal may hold only part of the firmware.\n\n"
                              "Reconnect the pedal, bring it into update mode again, restart Zentrix and update again."),
            f"the box: {browser.box()}")
     browser.screenshot("web-page-device-lost.png")
+    expect(not leaving_asks(browser), "leaving the page asks after the update has ended")
     expect(browser.script("return document.getElementById('output').selectedOptions[0].textContent") == "(Disconnected)",
            "the selector still shows the lost device")
     expect(browser.script("return document.getElementById('update').disabled"), "the update button is enabled after the loss")
@@ -209,6 +220,20 @@ def case_refused(browser):
     expect(browser.script("return document.getElementById('output').disabled && document.getElementById('update').disabled"),
            "the selector or the update button can be used")
     expect(not browser.capture.exists(), "something was sent")
+
+
+def case_no_web_midi(browser):
+    """A browser without Web MIDI (Safari): a text names the browsers that have it and the
+    desktop programs, and nothing can be pressed."""
+    browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                   {"source": "delete Navigator.prototype.requestMIDIAccess"})
+    browser.open_page()
+    notice = browser.text("notice")
+    print("notice:", notice)
+    expect(notice.startswith("This browser cannot send MIDI to the pedal: it has no Web MIDI.")
+           and "Chrome" in notice and "Edge" in notice and "Linux or Windows" in notice, f"the notice: {notice!r}")
+    expect(browser.script("return document.getElementById('output').disabled && document.getElementById('update').disabled"),
+           "the selector or the update button can be used")
 
 
 def case_no_outputs(browser):
@@ -274,6 +299,7 @@ CASES = {
     "unplug": (case_unplug, {"outputs": [PEDAL], "unplug_after": 40000}),
     "refused": (case_refused, {"outputs": [PEDAL], "allow_midi": False}),
     "no-outputs": (case_no_outputs, {"outputs": []}),
+    "no-web-midi": (case_no_web_midi, {"outputs": [PEDAL]}),
     "background-and-second-tab": (case_background_and_second_tab, {"outputs": [PEDAL], "unplug_after": 60000}),
     "real-sequencer": (case_real_sequencer, {}),
 }
