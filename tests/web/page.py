@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -40,14 +41,14 @@ class Browser:
     """One Chromium with a profile of its own, its MIDI through the stand-in's devices, or
     through the system's sequencer when no outputs are given."""
 
-    def __init__(self, work, outputs=None, allow_midi=True, unplug_after=None):
+    def __init__(self, work, outputs=None, allow_midi=True, unplug_after=None, origin="file:///*"):
         self.work = pathlib.Path(work)
         self.capture = self.work / "capture"
         profile = self.work / "profile"
         (profile / "Default").mkdir(parents=True)
         if allow_midi:
-            # The page opened from disk may use MIDI and SysEx without asking.
-            allowed = {"file:///*,*": {"setting": 1}}
+            # The page opened from disk (or from the given origin) may use MIDI and SysEx without asking.
+            allowed = {f"{origin},*": {"setting": 1}}
             preferences = {"profile": {"content_settings": {"exceptions": {"midi": allowed, "midi_sysex": allowed}}}}
             (profile / "Default" / "Preferences").write_text(json.dumps(preferences))
 
@@ -72,10 +73,11 @@ class Browser:
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
-    def open_page(self, seconds=20):
-        """Opens the page from disk; returns the seconds until its selector was usable."""
+    def open_page(self, seconds=20, address=None):
+        """Opens the page, from disk unless an address is given; returns the seconds until its
+        selector was usable."""
         started = time.monotonic()
-        self.driver.get(PAGE.as_uri())
+        self.driver.get(address or PAGE.as_uri())
         self.wait_for(lambda: self.script("return document.body.dataset.ready === 'true' || !!document.getElementById('notice').textContent"),
                       "the page to start", seconds)
         return time.monotonic() - started
@@ -222,6 +224,37 @@ def case_refused(browser):
     expect(not browser.capture.exists(), "something was sent")
 
 
+SERVED_PORT = 8765
+
+
+def reachable(address):
+    try:
+        with urllib.request.urlopen(address, timeout=1):
+            return True
+    except OSError:
+        return False
+
+
+def case_served(browser):
+    """Served by a web server (Chrome allows SysEx to HTTPS and to localhost alike), the page
+    works as it does from disk: it starts, lists the outputs and sends the first messages."""
+    server = subprocess.Popen([sys.executable, "-m", "http.server", "--bind", "127.0.0.1", str(SERVED_PORT)],
+                              cwd=PAGE.parent, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        address = f"http://127.0.0.1:{SERVED_PORT}/{PAGE.name}"
+        browser.wait_for(lambda: reachable(address), "the server", 10)
+        browser.open_page(address=address)
+        expect(browser.script("return location.protocol") == "http:", "the page was not served")
+        expect(browser.options() == ["(Disconnected)", PEDAL], f"the selector lists {browser.options()}")
+        browser.choose(PEDAL)
+        browser.driver.find_element("id", "update").click()
+        browser.wait_for(lambda: browser.capture.exists() and browser.capture.read_text().count("\n") >= 3,
+                         "the first messages at the pedal", 10)
+    finally:
+        server.terminate()
+        server.wait()
+
+
 def case_no_web_midi(browser):
     """A browser without Web MIDI (Safari): a text names the browsers that have it and the
     desktop programs, and nothing can be pressed."""
@@ -300,6 +333,7 @@ CASES = {
     "refused": (case_refused, {"outputs": [PEDAL], "allow_midi": False}),
     "no-outputs": (case_no_outputs, {"outputs": []}),
     "no-web-midi": (case_no_web_midi, {"outputs": [PEDAL]}),
+    "served": (case_served, {"outputs": [PEDAL], "origin": f"http://127.0.0.1:{SERVED_PORT}"}),
     "background-and-second-tab": (case_background_and_second_tab, {"outputs": [PEDAL], "unplug_after": 60000}),
     "real-sequencer": (case_real_sequencer, {}),
 }
