@@ -20,9 +20,8 @@ ContentComp::ContentComp (UpdateSession& sessionToShow, const CommandLineOptions
     interfaceComp->addChangeListener (this);
 
     const auto& firmware = session.getFirmware();
-    descriptionLabel = new juce::Label ({}, UpdateTexts::descriptionStart + firmware.getProductName()
-                                               + UpdateTexts::descriptionMiddle + firmware.getVersion()
-                                               + UpdateSession::revisionSuffix (firmware));
+    descriptionLabel = new juce::Label ({}, UpdateTexts::description (firmware.getProductName().toStdString(),
+                                                                      firmware.getVersion().toStdString(), firmware.revision));
     addAndMakeVisible (descriptionLabel);
 
     step1Label = new juce::Label ({}, UpdateTexts::step1);
@@ -168,8 +167,8 @@ void ContentComp::runEnded (ProtocolBaseClass::Outcome outcome)
     if (autoUpdate)
         endUnattendedRun();
     else if (outcome == ProtocolBaseClass::Outcome::outputLost)
-        juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon, UpdateSession::outputLostTitle,
-                                           UpdateSession::outputLostMessage);
+        juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon, UpdateTexts::outputLostTitle,
+                                           UpdateTexts::outputLostMessage);
 }
 
 void ContentComp::endUnattendedRun()

@@ -2,6 +2,7 @@
 
 #include "ConsoleText.h"
 #include "Platform.h"
+
 #include <rules/UpdateTexts.h>
 
 namespace
@@ -27,7 +28,7 @@ HeadlessUpdate::HeadlessUpdate (UpdateSession& sessionToShow, const CommandLineO
 
     const auto& firmware = session.getFirmware();
     const auto what = options.hasFile ? options.filePath
-                                      : "firmware version " + firmware.getVersion() + UpdateSession::revisionSuffix (firmware);
+                                      : "firmware version " + firmware.getVersion() + UpdateTexts::revisionSuffix (firmware.revision);
     printLine (stdout, "Writing " + what + " to output " + juce::String (options.outputId)
                          + " (" + session.getPort().getNames()[options.outputId - 1] + ")");
     started = session.start();
@@ -117,8 +118,8 @@ void HeadlessUpdate::runEnded (ProtocolBaseClass::Outcome outcome)
     printLine (stdout, session.getUpload().getStatus());
 
     if (outcome == ProtocolBaseClass::Outcome::outputLost)
-        printLine (stderr, juce::String ("zentrix: ") + UpdateSession::outputLostTitle + ": "
-                             + juce::String (UpdateSession::outputLostMessage).replace ("\n\n", " "));
+        printLine (stderr, juce::String ("zentrix: ") + UpdateTexts::outputLostTitle + ": "
+                             + juce::String (UpdateTexts::outputLostMessage).replace ("\n\n", " "));
     else if (outcome == ProtocolBaseClass::Outcome::failed)
         printLine (stderr, "zentrix: " + session.getUpload().getStatus());
 

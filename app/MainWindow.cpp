@@ -18,7 +18,7 @@ MainWindow::MainWindow (UpdateSession& session, const CommandLineOptions& option
 
 juce::String MainWindow::titleFor (const FirmwareClass& record)
 {
-    return record.getProductName() + UpdateTexts::titleMiddle + record.getVersion() + UpdateSession::revisionSuffix (record);
+    return UpdateTexts::title (record.getProductName().toStdString(), record.getVersion().toStdString(), record.revision);
 }
 
 void MainWindow::closeButtonPressed()

@@ -1,6 +1,7 @@
 #include "VantorelHelpWindowClass.h"
 
 #include "VantorelHelpWindowContentComp.h"
+
 #include <rules/UpdateTexts.h>
 
 VantorelHelpWindowClass::VantorelHelpWindowClass()

@@ -7,6 +7,7 @@
 
 #include <firmware/BuiltInFirmwareClass.h>
 #include <protocol/BasicSysexProtocolClass.h>
+#include <rules/ImageRules.h>
 #include <support/RecordingPort.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -79,7 +80,7 @@ namespace
 
         for (size_t i = 0; i < sent.size(); ++i)
         {
-            const auto limit = (double) BasicSysexProtocolClass::pauseLimitMs ((juce::uint32) sent[i].bytes.size(), fast);
+            const auto limit = (double) ImageRules::pauseAfterMessageMs ((juce::uint32) sent[i].bytes.size(), fast);
             mandatedMs += limit;
 
             if (i + 1 < sent.size())

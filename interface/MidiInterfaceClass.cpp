@@ -1,4 +1,5 @@
 #include "MidiInterfaceClass.h"
+
 #include <rules/UpdateTexts.h>
 
 MidiInterfaceClass::MidiInterfaceClass()

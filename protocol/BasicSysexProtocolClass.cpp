@@ -1,11 +1,11 @@
 #include "BasicSysexProtocolClass.h"
 
-#include <rules/SysexScan.h>
-
 #include <firmware/FirmwareImageCheck.h>
+#include <rules/ImageRules.h>
+#include <rules/SysexScan.h>
+#include <rules/UpdateTexts.h>
 
 #include <juce_events/juce_events.h>
-#include <rules/UpdateTexts.h>
 
 BasicSysexProtocolClass::BasicSysexProtocolClass (OutputPort* portToUse, FirmwareClass* firmwareToUse, juce::Component* selectorToDisable)
     : ProtocolBaseClass (portToUse, firmwareToUse, selectorToDisable)
@@ -75,7 +75,7 @@ void BasicSysexProtocolClass::run()
 
         if (outputWatcher.deviceWasLost())
         {
-            fail (disconnectedStatus, Outcome::outputLost);
+            fail (UpdateTexts::disconnected, Outcome::outputLost);
             return;
         }
 
@@ -85,7 +85,7 @@ void BasicSysexProtocolClass::run()
         if (! port->send (messageStart, (int) count))
         {
             nothingWentOut (sent > 0);
-            fail (disconnectedStatus, Outcome::outputLost);
+            fail (UpdateTexts::disconnected, Outcome::outputLost);
             return;
         }
 
@@ -112,7 +112,7 @@ void BasicSysexProtocolClass::run()
         }
 
         // The exit flag also ends the pause: a long message must never hold a closing program.
-        const auto limit = pauseLimitMs (count, firmware->fastMode != 0);
+        const auto limit = ImageRules::pauseAfterMessageMs (count, firmware->fastMode != 0);
 
         while (getMillisecondsSince (sendTime) < limit && ! threadShouldExit())
             juce::Thread::sleep (2);
@@ -133,7 +133,7 @@ void BasicSysexProtocolClass::run()
     // only if the device was still there to take the last message.
     if (outputWatcher.deviceWasLost())
     {
-        fail (disconnectedStatus, Outcome::outputLost);
+        fail (UpdateTexts::disconnected, Outcome::outputLost);
         return;
     }
 

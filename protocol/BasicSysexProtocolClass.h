@@ -4,9 +4,6 @@
 #include "MessageThreadLock.h"
 #include "ProtocolBaseClass.h"
 
-#include <rules/ImageRules.h>
-#include <rules/UpdateTexts.h>
-
 // Streams the image message by message: each SysEx message is sent whole, then the thread waits
 // until count / 3 + 10 ms (15 ms in fast mode) have passed since just before the send.
 class BasicSysexProtocolClass final : public ProtocolBaseClass,
@@ -18,14 +15,6 @@ public:
 
     void run() override;
     void startUpdate() override;
-
-    // The pause after a message of count bytes, in milliseconds.
-    static juce::uint32 pauseLimitMs (juce::uint32 count, bool fastMode) noexcept
-    {
-        return ImageRules::pauseAfterMessageMs (count, fastMode);
-    }
-
-    static constexpr const char* disconnectedStatus = UpdateTexts::disconnected;
 
 private:
     // Ends a run that cannot go on: tells why, gives the port selector back and reports the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include <string>
 
 // What the program says to the user in its window, in plain C++ so that the desktop program and
 // the web page say it in the same words.
@@ -12,13 +12,23 @@ namespace UpdateTexts
     constexpr const char* builtInVersion   = "1.3.02";
     constexpr int builtInRevision          = 376;
 
-    // The description line is descriptionStart, the product, descriptionMiddle, the version and
-    // the revision suffix; the window's title is the product, titleMiddle, the version and the
-    // suffix, which is revisionPrefix and the revision (nothing for revision 0).
-    constexpr const char* descriptionStart  = "This software updater will update your ";
-    constexpr const char* descriptionMiddle = " firmware to version ";
-    constexpr const char* titleMiddle       = " version ";
-    constexpr const char* revisionPrefix    = " - R";
+    // " - R" and the revision, or nothing for revision 0.
+    inline std::string revisionSuffix (int revision)
+    {
+        return revision != 0 ? " - R" + std::to_string (revision) : std::string();
+    }
+
+    // The main window's title, and the description line at the top of its panel, for an image.
+    inline std::string title (const std::string& product, const std::string& version, int revision)
+    {
+        return product + " version " + version + revisionSuffix (revision);
+    }
+
+    inline std::string description (const std::string& product, const std::string& version, int revision)
+    {
+        return "This software updater will update your " + product + " firmware to version " + version
+                 + revisionSuffix (revision);
+    }
 
     constexpr const char* step1             = "STEP1";
     constexpr const char* step2             = "STEP2";

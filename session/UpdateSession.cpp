@@ -101,8 +101,3 @@ ExitCode UpdateSession::exitCodeFor (ProtocolBaseClass::Delivery delivery) noexc
 
     return ExitCode::nothingSent;
 }
-
-juce::String UpdateSession::revisionSuffix (const FirmwareClass& record)
-{
-    return record.revision != 0 ? UpdateTexts::revisionPrefix + juce::String (record.revision) : juce::String();
-}

@@ -5,7 +5,6 @@
 #include <firmware/FileFirmwareClass.h>
 #include <interface/MidiOutputPort.h>
 #include <protocol/BasicSysexProtocolClass.h>
-#include <rules/UpdateTexts.h>
 
 // One update: the MIDI output port, the image record and the upload that sends the one through
 // the other. The window's panel and the update without a display are two views of it: they
@@ -52,13 +51,6 @@ public:
     // What an unattended run tells its caller when it ends with this delivery.
     static ExitCode exitCodeFor (ProtocolBaseClass::Delivery delivery) noexcept;
 
-    // " - R" and the revision, or nothing for revision 0: for the description and the title.
-    static juce::String revisionSuffix (const FirmwareClass& record);
-
-
-    // The status of a run that ended because the device went away, and what to do about it.
-    static constexpr const char* outputLostTitle = UpdateTexts::outputLostTitle;
-    static constexpr const char* outputLostMessage = UpdateTexts::outputLostMessage;
 
 private:
     void makeUpload();

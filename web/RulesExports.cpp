@@ -79,15 +79,17 @@ extern "C"
             std::string s = "{";
             const auto add = [&s] (const char* key, const char* value) { s += jsonString (key) + ":" + jsonString (value) + ","; };
 #define ZX_TEXT(name) add (#name, name)
-            ZX_TEXT (builtInProduct); ZX_TEXT (builtInName); ZX_TEXT (builtInVersion);
-            ZX_TEXT (descriptionStart); ZX_TEXT (descriptionMiddle); ZX_TEXT (titleMiddle); ZX_TEXT (revisionPrefix);
             ZX_TEXT (step1); ZX_TEXT (step2); ZX_TEXT (outputLabel); ZX_TEXT (disconnectedItem);
             ZX_TEXT (updateButton); ZX_TEXT (updateTooltip); ZX_TEXT (progressLabel);
             ZX_TEXT (helpButton); ZX_TEXT (helpTooltip); ZX_TEXT (helpWindowTitle); ZX_TEXT (selectOutputFirst);
             ZX_TEXT (uploading); ZX_TEXT (completed); ZX_TEXT (invalidImage); ZX_TEXT (disconnected);
             ZX_TEXT (outputLostTitle); ZX_TEXT (outputLostMessage); ZX_TEXT (help);
 #undef ZX_TEXT
-            return s + "\"builtInRevision\":" + std::to_string (builtInRevision) + "}";
+            // The page shows the built-in image only.
+            add ("builtInTitle", title (builtInProduct, builtInVersion, builtInRevision).c_str());
+            add ("builtInDescription", description (builtInProduct, builtInVersion, builtInRevision).c_str());
+            s.back() = '}';
+            return s;
         }();
 
         return json.c_str();
@@ -101,9 +103,10 @@ extern "C"
             std::string s = "{";
 #define ZX_COLOUR(name) s += jsonString (#name) + ":" + jsonString (cssColour (name).c_str()) + ","
             ZX_COLOUR (background); ZX_COLOUR (connected); ZX_COLOUR (disconnected); ZX_COLOUR (text);
-            ZX_COLOUR (widget); ZX_COLOUR (outline);
+            ZX_COLOUR (widget); ZX_COLOUR (outline); ZX_COLOUR (progressFill);
 #undef ZX_COLOUR
-            return s + jsonString ("progressFill") + ":" + jsonString (cssColour (progressFill).c_str()) + "}";
+            s.back() = '}';
+            return s;
         }();
 
         return json.c_str();

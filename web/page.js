@@ -106,12 +106,16 @@ function addOutputOption(port) {
     ui.output.append(option);
 }
 
-function listOutputs() {
-    ui.output.replaceChildren();
+// The selector with "(Disconnected)" alone, chosen.
+function clearOutputs() {
     const none = document.createElement("option");
     none.value = "";
     none.textContent = texts.disconnectedItem;
-    ui.output.append(none);
+    ui.output.replaceChildren(none);
+}
+
+function listOutputs() {
+    clearOutputs();
     for (const port of access.outputs.values())
         if (port.state === "connected")
             addOutputOption(port);
@@ -304,11 +308,9 @@ function updateClicked() {
 }
 
 function showTexts() {
-    const revision = texts.builtInRevision !== 0 ? texts.revisionPrefix + texts.builtInRevision : "";
-    document.title = texts.builtInProduct + texts.titleMiddle + texts.builtInVersion + revision;
-    byId("title").textContent = document.title;
-    ui.description.textContent = texts.descriptionStart + texts.builtInProduct + texts.descriptionMiddle
-        + texts.builtInVersion + revision;
+    document.title = texts.builtInTitle;
+    byId("title").textContent = texts.builtInTitle;
+    ui.description.textContent = texts.builtInDescription;
     ui.step1.textContent = texts.step1;
     ui.step2.textContent = texts.step2;
     ui.outputLabel.textContent = texts.outputLabel;
@@ -318,9 +320,7 @@ function showTexts() {
     ui.helpButton.title = texts.helpTooltip;
     ui.helpTitle.textContent = texts.helpWindowTitle;
     ui.helpText.textContent = texts.help;
-    const none = document.createElement("option");
-    none.textContent = texts.disconnectedItem;
-    ui.output.replaceChildren(none);
+    clearOutputs();
     setProgress(0, "");
 }
 

@@ -2,6 +2,7 @@
 #include <app/MainWindow.h>
 #include <firmware/BuiltInFirmwareClass.h>
 #include <protocol/BasicSysexProtocolClass.h>
+#include <rules/UpdateTexts.h>
 #include <support/CaseName.h>
 #include <support/ImageBytes.h>
 #include <support/MessagePump.h>
@@ -254,7 +255,7 @@ TEST_P (PanelLosingItsDevice, EndsTheUpdateAsFailedAndClosesThePort)
         panel.buttonClicked (&p.updateButton());
     }
 
-    const auto failed = "Update progress: " + juce::String (BasicSysexProtocolClass::disconnectedStatus);
+    const auto failed = "Update progress: " + juce::String (UpdateTexts::disconnected);
     ASSERT_TRUE (pumpUntil ([&] { return p.progressLabel().getText() == failed; }, 20000));
     pumpFor (400);   // the box, if any, and the last change messages
 
@@ -265,8 +266,8 @@ TEST_P (PanelLosingItsDevice, EndsTheUpdateAsFailedAndClosesThePort)
     else
     {
         ASSERT_EQ (boxes.boxes().size(), 1u);
-        EXPECT_EQ (boxes.boxes()[0].title, UpdateSession::outputLostTitle);
-        EXPECT_EQ (boxes.boxes()[0].message, UpdateSession::outputLostMessage);
+        EXPECT_EQ (boxes.boxes()[0].title, UpdateTexts::outputLostTitle);
+        EXPECT_EQ (boxes.boxes()[0].message, UpdateTexts::outputLostMessage);
         EXPECT_EQ (boxes.boxes()[0].icon, juce::MessageBoxIconType::WarningIcon);
     }
 

@@ -1,5 +1,7 @@
 #include <firmware/BuiltInFirmwareClass.h>
 #include <protocol/BasicSysexProtocolClass.h>
+#include <rules/ImageRules.h>
+#include <rules/UpdateTexts.h>
 #include <support/CaseName.h>
 #include <support/ImageBytes.h>
 #include <support/ImageRecord.h>
@@ -83,11 +85,11 @@ TEST_F (Upload, PausesAtLeastTheLimitOfEachMessage)
 
 TEST_F (Upload, FastModePausesFifteenMillisecondsWhateverTheLength)
 {
-    EXPECT_EQ (BasicSysexProtocolClass::pauseLimitMs (160, true), 15u);
-    EXPECT_EQ (BasicSysexProtocolClass::pauseLimitMs (2, true), 15u);
-    EXPECT_EQ (BasicSysexProtocolClass::pauseLimitMs (160, false), 63u);
-    EXPECT_EQ (BasicSysexProtocolClass::pauseLimitMs (9, false), 13u);
-    EXPECT_EQ (BasicSysexProtocolClass::pauseLimitMs (2, false), 10u);
+    EXPECT_EQ (ImageRules::pauseAfterMessageMs (160, true), 15u);
+    EXPECT_EQ (ImageRules::pauseAfterMessageMs (2, true), 15u);
+    EXPECT_EQ (ImageRules::pauseAfterMessageMs (160, false), 63u);
+    EXPECT_EQ (ImageRules::pauseAfterMessageMs (9, false), 13u);
+    EXPECT_EQ (ImageRules::pauseAfterMessageMs (2, false), 10u);
 
     start (ImageBytes::concat ({ messageOfLength (160), messageOfLength (2), messageOfLength (2) }), true);
     ASSERT_TRUE (waitForEnd());
@@ -421,8 +423,8 @@ TEST_P (UploadDelivery, RecordsWhatWasActuallySent)
 
 INSTANTIATE_TEST_SUITE_P (Cases, UploadDelivery, testing::Values (
     DeliveryRow { "AllSent",                      0, 0, ProtocolBaseClass::Delivery::whole,   "Update completed" },
-    DeliveryRow { "FirstSendFindsNoPort",         1, 0, ProtocolBaseClass::Delivery::nothing, BasicSysexProtocolClass::disconnectedStatus },
-    DeliveryRow { "SecondSendFindsNoPort",        2, 0, ProtocolBaseClass::Delivery::part,    BasicSysexProtocolClass::disconnectedStatus },
+    DeliveryRow { "FirstSendFindsNoPort",         1, 0, ProtocolBaseClass::Delivery::nothing, UpdateTexts::disconnected },
+    DeliveryRow { "SecondSendFindsNoPort",        2, 0, ProtocolBaseClass::Delivery::part,    UpdateTexts::disconnected },
     DeliveryRow { "StoppedAfterTheFirstMessage",  0, 1, ProtocolBaseClass::Delivery::part,    "Uploading firmware" },
     DeliveryRow { "StoppedInTheLastPause",        0, 3, ProtocolBaseClass::Delivery::whole,   "Update completed" }),
     CaseName());

@@ -12,7 +12,7 @@
 # Every step has a time limit; a VM that cannot boot fails the test.
 set -euo pipefail
 : "${ZENTRIX:?}" "${ZENTRIX_CHECK:?}" "${ZENTRIX_IMAGE:?}" "${ZENTRIX_LIST_OUTPUTS:?}" \
-  "${ZENTRIX_OPEN_LISTED_OUTPUT:?}" "${ZENTRIX_RAWMIDI_CAPTURE:?}" "${ZENTRIX_SOURCE_DIR:?}"
+  "${ZENTRIX_OPEN_LISTED_OUTPUT:?}" "${ZENTRIX_RAWMIDI_CAPTURE:?}" "${ZENTRIX_SOURCE_DIR:?}" "${ZENTRIX_RULES_ANSWERS:?}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 started=$SECONDS
@@ -181,20 +181,23 @@ grep -q "^listed after the change: VirMIDI 0-0" "$results/reopen.log" || fail "M
 [ ! -s "$results/through.raw" ] || fail "$(stat -c %s "$results/through.raw") bytes reached the virtual device when Midi Through was chosen"
 echo "through: nothing reached the virtual device"
 
-# The pacing as the device saw it: the bytes' span against the mandated minimum of fast mode
-# (15 ms after each of the image's messages but the last).
-messages=$(tr -cd '\360' <"$ZENTRIX_IMAGE" | wc -c)
+# The pacing as the device saw it: the bytes' span against the mandated minimum, the pauses after
+# each of the image's messages but the last, as the shared rules count them (normal mode in
+# column 5, fast mode in column 6).
+minimum_of() {
+    "$ZENTRIX_RULES_ANSWERS" "$ZENTRIX_IMAGE" | cut -f "$1"
+}
+fast_minimum=$(minimum_of 6) normal_minimum=$(minimum_of 5)
 span_of() {
     sed -n 's/.*from the first read to the last \([0-9]*\) ms$/\1/p' "$results/$1.capture-log"
 }
 for case in builtin usb amidi "${wine_cases[@]}"; do
     span=$(span_of "$case")
-    echo "figures: $case: the image's bytes arrived over $span ms, $(awk -v s="$span" -v m="$messages" 'BEGIN { printf "%.3f", s / ((m - 1) * 15) }') times the mandated minimum"
+    echo "figures: $case: the image's bytes arrived over $span ms, $(awk -v s="$span" -v m="$fast_minimum" 'BEGIN { printf "%.3f", s / m }') times the mandated minimum"
 done
 # The page paces as the window does (normal mode): length / 3 + 10 ms after each message.
 if [ ${#web_cases[@]} -gt 0 ]; then
     grep -E "^(selector usable|the update took)" "$results/web.log" | sed 's/^/figures: web: /'
-    normal_minimum=$(python3 -c 'import sys; m = open(sys.argv[1], "rb").read().split(b"\xf7")[:-2]; print(sum((len(b) + 1) // 3 + 10 for b in m))' "$ZENTRIX_IMAGE")
     echo "figures: web: the image's bytes arrived over $(span_of web) ms, $(awk -v s="$(span_of web)" -v m="$normal_minimum" 'BEGIN { printf "%.3f", s / m }') times the mandated minimum of normal mode ($normal_minimum ms)"
     # The raw capture has no times per message; its span must at least hold the pauses.
     [ "$(span_of web)" -ge "$normal_minimum" ] || fail "the page's messages arrived faster than their pauses allow"

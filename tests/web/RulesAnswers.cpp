@@ -1,7 +1,8 @@
 // Prints what the shared image and pause rules answer for each image file named on the command
 // line, one line each: the name, the first fault's offset (-1 for none) and description, the
-// number of messages the scan finds and the sum of their pauses in normal and in fast mode. The
-// web build prints the same through rules-answers.js; the two must agree byte for byte.
+// number of messages the scan finds and the sum of the pauses between them (the shortest span an
+// upload may take) in normal and in fast mode. The web build prints the same through
+// rules-answers.js; the two must agree byte for byte.
 
 #include <rules/ImageRules.h>
 #include <rules/SysexScan.h>
@@ -33,8 +34,12 @@ int main (int argc, char** argv)
         for (const auto* cursor = bytes.data(); cursor < end; ++messages)
         {
             const auto count = scanSysexMessage (cursor, end);
-            normalMs += (long) ImageRules::pauseAfterMessageMs (count, false);
-            fastMs += (long) ImageRules::pauseAfterMessageMs (count, true);
+
+            if (cursor < end)
+            {
+                normalMs += (long) ImageRules::pauseAfterMessageMs (count, false);
+                fastMs += (long) ImageRules::pauseAfterMessageMs (count, true);
+            }
         }
 
         const std::string name (argv[i]);

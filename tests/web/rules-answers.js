@@ -16,9 +16,11 @@ require(path.resolve(rulesPath))().then((rules) => {
         let messages = 0, normalMs = 0, fastMs = 0;
         for (let cursor = 0; cursor < bytes.length; ++messages) {
             const count = rules._zx_message_length(at + cursor, bytes.length - cursor);
-            normalMs += rules._zx_pause_ms(count, 0);
-            fastMs += rules._zx_pause_ms(count, 1);
             cursor += count;
+            if (cursor < bytes.length) {
+                normalMs += rules._zx_pause_ms(count, 0);
+                fastMs += rules._zx_pause_ms(count, 1);
+            }
         }
         rules._free(at);
         process.stdout.write([path.basename(image), offset, description, messages, normalMs, fastMs].join("\t") + "\n");

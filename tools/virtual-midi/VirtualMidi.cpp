@@ -311,12 +311,13 @@ struct snd_midi_event
 
 namespace
 {
-    // Connects one of the program's ports to an output device.
-    int connectPort (snd_seq_t* seq, int myPort, int destClient)
+    // Connects one of the program's ports to a device still plugged in: an output device, or
+    // an input device when toOutput is false.
+    int connectPort (snd_seq_t* seq, int myPort, int client, bool toOutput)
     {
-        const auto* d = seq->config.deviceForClient (destClient);
+        const auto* d = seq->config.deviceForClient (client);
 
-        if (d == nullptr || ! d->isOutput)
+        if (d == nullptr || d->isOutput != toOutput)
             return -EINVAL;
 
         const std::lock_guard<std::mutex> lock (seq->mutex);
@@ -325,7 +326,7 @@ namespace
         if (port == seq->ports.end())
             return -EINVAL;
 
-        port->second.connectedClient = destClient;
+        port->second.connectedClient = client;
         return 0;
     }
 
@@ -543,7 +544,7 @@ int snd_seq_delete_simple_port (snd_seq_t* seq, int port)
 
 int snd_seq_connect_to (snd_seq_t* seq, int myPort, int destClient, int)
 {
-    const int result = connectPort (seq, myPort, destClient);
+    const int result = connectPort (seq, myPort, destClient, true);
 
     // A count of 0 unplugs the device as soon as a port is connected to it: it is gone before the
     // first message, as if pulled out between its choice and the update.
@@ -556,18 +557,8 @@ int snd_seq_connect_to (snd_seq_t* seq, int myPort, int destClient, int)
 
 int snd_seq_connect_from (snd_seq_t* seq, int myPort, int srcClient, int srcPort)
 {
-    const auto* d = seq->config.deviceForClient (srcClient);
-
-    if (d == nullptr || d->isOutput)
-        return -EINVAL;
-
-    const std::lock_guard<std::mutex> lock (seq->mutex);
-    const auto port = seq->ports.find (myPort);
-
-    if (port == seq->ports.end())
-        return -EINVAL;
-
-    port->second.connectedClient = srcClient;
+    if (const int result = connectPort (seq, myPort, srcClient, false); result != 0)
+        return result;
 
     // The device plays its configured bytes as soon as it is connected, as one raw event.
     const auto& bytes = seq->config.inputBytes;
@@ -584,10 +575,7 @@ int snd_seq_connect_from (snd_seq_t* seq, int myPort, int srcClient, int srcPort
         std::memcpy (copy, bytes.data(), bytes.size());
         ev->data.ext.len = (unsigned int) bytes.size();
         ev->data.ext.ptr = copy;
-        seq->inputQueue.push_back (ev);
-
-        const char wake = 1;
-        [[maybe_unused]] const auto written = ::write (seq->wakeWrite, &wake, 1);
+        postEvent (seq, ev);
     }
 
     return 0;
