@@ -66,6 +66,8 @@ void Application::initialise (const juce::String&)
     {
         if (options.help)
             printLine (stdout, CommandLineOptions::usage().trimEnd());
+        else if (options.version)
+            printLine (stdout, CommandLineOptions::versionLine());
         else
             printOutputList();
 

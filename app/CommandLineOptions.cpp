@@ -1,6 +1,10 @@
 #include "CommandLineOptions.h"
 
+#include <firmware/BuiltInFirmwareClass.h>
+#include <rules/UpdateTexts.h>
 #include <session/ExitCode.h>
+
+#include <juce_cryptography/juce_cryptography.h>
 
 int CommandLineOptions::readLeadingInteger (const juce::String& text)
 {
@@ -48,6 +52,7 @@ CommandLineOptions CommandLineOptions::parse (const juce::String& commandLine)
     const auto beforeFile = options.hasFile ? commandLine.upToFirstOccurrenceOf ("--file", false, true) : commandLine;
     options.help = beforeFile.containsWholeWordIgnoreCase ("--help");
     options.list = beforeFile.containsWholeWordIgnoreCase ("--list");
+    options.version = beforeFile.containsWholeWordIgnoreCase ("--version");
     return options;
 }
 
@@ -60,6 +65,7 @@ juce::String CommandLineOptions::usage()
         << "       zentrix --autoupdate [--outputid N] [--file PATH]\n"
         << "       zentrix --list\n"
         << "       zentrix --help\n"
+        << "       zentrix --version\n"
         << "\n"
         << "Writes the firmware of the Vantorel pedal to the pedal through a MIDI output.\n"
         << "Without --autoupdate a window opens: choose the output and click the update button.\n"
@@ -77,10 +83,13 @@ juce::String CommandLineOptions::usage()
         << "  --list         list the MIDI outputs, one per line: the id --outputid takes, a\n"
         << "                 blank, and the name as the window's selector shows it\n"
         << "  --help         print the usage and the exit codes\n"
+        << "  --version      print the version of Zentrix and of the firmware it carries,\n"
+        << "                 with the SHA-256 checksum of that firmware image\n"
         << "\n"
         << "Exit codes:\n"
         << code (ExitCode::completed) << "the update completed: every byte was sent and the device was still there\n"
-        << "     after the last message (also --list, --help and a window session)\n"
+        << "     after the last message (also --list, --help, --version and a window\n"
+        << "     session)\n"
         << code (ExitCode::incomplete) << "the update started and did not complete (device lost, disconnected,\n"
         << "     closed or interrupted): the pedal may hold part of an image\n"
         << code (ExitCode::nothingSent) << "nothing was sent: no such output or it cannot be opened, the named\n"
@@ -91,4 +100,15 @@ juce::String CommandLineOptions::usage()
         << "  zentrix --list\n"
         << "  zentrix --autoupdate --outputid 2\n";
     return text;
+}
+
+juce::String CommandLineOptions::versionLine()
+{
+    // Hashed from the bytes the program carries, so that it can never disagree with them.
+    const BuiltInFirmwareClass image;
+    const auto checksum = juce::SHA256 (image.data, (size_t) image.length).toHexString();
+
+    return juce::String ("Zentrix ") + ZENTRIX_VERSION + " (firmware " + UpdateTexts::builtInName + " "
+         + UpdateTexts::builtInVersion + " R" + juce::String (UpdateTexts::builtInRevision)
+         + ", image SHA-256 " + checksum + ")";
 }

@@ -4,7 +4,8 @@
 
 // The options of the program's command line, read once at start-up and handed to what needs
 // them. The arguments are joined with single blanks into one text, on which the options match in
-// any letter case; "--file", "--autoupdate", "--list" and "--help" only as whole words.
+// any letter case; "--file", "--autoupdate", "--list", "--help" and "--version" only as whole
+// words.
 struct CommandLineOptions
 {
     bool hasFile = false;
@@ -14,6 +15,7 @@ struct CommandLineOptions
     int inputId = 0;             // read with "--autoupdate", then unused
     bool help = false;           // only before "--file", whose path may hold any word
     bool list = false;           // only before "--file"
+    bool version = false;        // only before "--file"
 
     // The arguments as the platform split them (without the program's own path): a path that the
     // shell or the Windows command line passed as one argument stays whole, without quotation
@@ -22,12 +24,17 @@ struct CommandLineOptions
     static CommandLineOptions parse (const juce::StringArray& arguments);
     static CommandLineOptions parse (const juce::String& commandLine);
 
-    // True for a command line that only asks something (--help, --list) and opens no device, so
-    // that it may run beside another Zentrix.
-    bool onlyAsks() const noexcept   { return help || list; }
+    // True for a command line that only asks something (--help, --list, --version) and opens no
+    // device, so that it may run beside another Zentrix.
+    bool onlyAsks() const noexcept   { return help || list || version; }
 
     // The text --help prints: the options, the exit codes and an example.
     static juce::String usage();
+
+    // The line --version prints: the program's version, the built-in image's name, version and
+    // revision, and the SHA-256 of the bytes the program carries, which a user can compare with
+    // the checksum the pedal's maker publishes.
+    static juce::String versionLine();
 
     // The integer at the start of text, as C's atoi reads it (clamped to the int range).
     static int readLeadingInteger (const juce::String& text);

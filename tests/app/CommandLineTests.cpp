@@ -68,36 +68,43 @@ TEST (CommandLineValues, AVeryLongLineIsHandled)
     EXPECT_EQ (options.outputId, 2);
 }
 
-// --help and --list only ask; they are looked for before "--file", whose path may hold any word.
+// --help, --list and --version only ask; they are looked for before "--file", whose path may
+// hold any word.
 struct AskingRow
 {
     const char* name;
     const char* commandLine;
     bool help;
     bool list;
+    bool version;
 };
 
 class AskingCommandLine : public testing::TestWithParam<AskingRow> {};
 
-TEST_P (AskingCommandLine, FindsHelpAndListOnlyAsWholeWordsBeforeTheFile)
+TEST_P (AskingCommandLine, FindsHelpListAndVersionOnlyAsWholeWordsBeforeTheFile)
 {
     const auto& row = GetParam();
     const auto options = CommandLineOptions::parse (row.commandLine);
 
     EXPECT_EQ (options.help, row.help);
     EXPECT_EQ (options.list, row.list);
-    EXPECT_EQ (options.onlyAsks(), row.help || row.list);
+    EXPECT_EQ (options.version, row.version);
+    EXPECT_EQ (options.onlyAsks(), row.help || row.list || row.version);
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, AskingCommandLine, testing::Values (
-    AskingRow { "Help",                  "--help",                          true, false },
-    AskingRow { "ListInUpperCase",       "--LIST",                          false, true },
-    AskingRow { "ListWithAutoUpdate",    "--autoupdate --list",             false, true },
-    AskingRow { "HelpBeforeTheFile",     "--help --file x.syx",             true, false },
-    AskingRow { "ListInsideThePath",     "--file a --list.syx",             false, false },
-    AskingRow { "HelpInsideThePath",     "--autoupdate --file my --help",   false, false },
-    AskingRow { "Helpful",               "--helpful --lists",               false, false },
-    AskingRow { "Neither",               "--autoupdate --outputid 2",       false, false }),
+    AskingRow { "Help",                  "--help",                          true, false, false },
+    AskingRow { "ListInUpperCase",       "--LIST",                          false, true, false },
+    AskingRow { "ListWithAutoUpdate",    "--autoupdate --list",             false, true, false },
+    AskingRow { "HelpBeforeTheFile",     "--help --file x.syx",             true, false, false },
+    AskingRow { "ListInsideThePath",     "--file a --list.syx",             false, false, false },
+    AskingRow { "HelpInsideThePath",     "--autoupdate --file my --help",   false, false, false },
+    AskingRow { "Helpful",               "--helpful --lists",               false, false, false },
+    AskingRow { "Version",               "--Version",                       false, false, true },
+    AskingRow { "VersionBeforeTheFile",  "--version --file x.syx",          false, false, true },
+    AskingRow { "VersionInsideThePath",  "--file my --version.syx",         false, false, false },
+    AskingRow { "Versions",              "--versions",                      false, false, false },
+    AskingRow { "Neither",               "--autoupdate --outputid 2",       false, false, false }),
     CaseName());
 
 // The arguments as the platform split them: a path passed as one argument is the path, blanks

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Without a display: the unattended update works with no window, prints its progress and ends
 # with an exit code a script can trust; every problem ends the run before anything is sent;
-# --list and --help answer; a plain start says how to update and ends with 2.
+# --list, --help and --version answer; a plain start says how to update and ends with 2.
 source "$(dirname "$0")/lib.sh"
 unset DISPLAY
 
@@ -88,3 +88,4 @@ with_devices "" "$ZENTRIX" --list >"$work/list" || fail "--list without devices 
 [ ! -s "$work/list" ] || fail "--list without devices printed: $(cat "$work/list")"
 "$ZENTRIX" --help >"$work/help" || fail "--help ended with $?"
 grep -q "^Exit codes:" "$work/help" && grep -q "^  2  nothing was sent" "$work/help" || fail "--help printed: $(cat "$work/help")"
+expect_version_line

@@ -55,6 +55,15 @@ with_devices() {
     ZENTRIX_VMIDI_OUTPUTS="$outputs" ZENTRIX_VMIDI_CAPTURE="$capture" LD_PRELOAD="$ZENTRIX_STANDIN" "$@"
 }
 
+# expect_version_line: --version prints one line that names the program's version and the
+# built-in image, with the SHA-256 of the image file the program was built from, and ends with 0.
+expect_version_line() {
+    local line expected
+    line=$(timeout 10 "$ZENTRIX" --version | tr -d '\r') || fail "--version ended with exit code $?"
+    expected="Zentrix 1.0.0 (firmware Tessarin 1.3.02 R376, image SHA-256 $(sha256sum "$ZENTRIX_IMAGE" | cut -d ' ' -f 1))"
+    [ "$line" = "$expected" ] || fail "--version printed: $line"
+}
+
 # find_window NAME-REGEX: prints the id of the program's visible window with that name, if any.
 find_window() {
     local id size

@@ -3,7 +3,7 @@
 # path (a drive letter and backslashes, relative to the working folder, with a blank, quoted or
 # not) for an unattended update of a small image; and the end of a process that has listed MIDI
 # devices, which Wine 8.0 turns into a crash for a plain program (ListMidiOutputs.c) but not for
-# Zentrix.
+# Zentrix; --version without a display.
 source "$(dirname "$0")/../e2e/lib.sh"
 
 # The first three messages of the built-in image.
@@ -30,6 +30,9 @@ my_images=$(program_path "$work/my images")
 unattended_file_update "a blank in the path" "${my_images% *}" "images\small.syx"
 # The same path in quotation marks, as one argument: the path without them.
 unattended_file_update "a quoted path with a blank" "$my_images\small.syx"
+
+# --version without a display, as from a service or a console without a desktop.
+(unset DISPLAY; expect_version_line)
 
 # The reproduction of Wine's fault, beside the program: both list the MIDI devices and end.
 : "${ZENTRIX_WINDOWS_LIST_OUTPUTS:?}"
