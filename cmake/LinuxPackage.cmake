@@ -11,7 +11,11 @@ install (CODE "
                                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zentrix\"
                          COMMAND_ERROR_IS_FATAL ANY)
     endif()")
-install (FILES resources/zentrix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The desktop entry and the AppStream metadata a software centre reads share one id, the maker's
+# name as a reversed domain, as AppStream asks.
+set (ZENTRIX_APP_ID com.brannic.zentrix)
+install (FILES resources/zentrix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+         RENAME ${ZENTRIX_APP_ID}.desktop)
 
 foreach (size 16 32 48 256)
     install (FILES resources/zentrix-${size}.png
@@ -24,6 +28,21 @@ file (STRINGS resources/debian/changelog zentrix_changelog_head LIMIT_COUNT 1)
 if (NOT zentrix_changelog_head MATCHES "^zentrix \\(${PROJECT_VERSION}\\) ")
     message (FATAL_ERROR "resources/debian/changelog begins \"${zentrix_changelog_head}\", not with version ${PROJECT_VERSION}")
 endif()
+
+# The release's date in the AppStream metadata is the changelog's newest entry's.
+execute_process (COMMAND dpkg-parsechangelog -l ${CMAKE_CURRENT_SOURCE_DIR}/resources/debian/changelog -S Date
+                 OUTPUT_VARIABLE zentrix_changelog_date OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if (NOT zentrix_changelog_date MATCHES "^[A-Za-z]+, ([0-9]+) ([A-Za-z]+) ([0-9]+) ")
+    message (FATAL_ERROR "the changelog's date \"${zentrix_changelog_date}\" is not as Debian writes it")
+endif()
+set (zentrix_day ${CMAKE_MATCH_1})
+set (zentrix_year ${CMAKE_MATCH_3})
+set (zentrix_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list (FIND zentrix_months "${CMAKE_MATCH_2}" zentrix_month)
+math (EXPR zentrix_month "${zentrix_month} + 1")
+string (REGEX REPLACE "^([0-9])$" "0\\1" zentrix_month "${zentrix_month}")
+string (REGEX REPLACE "^([0-9])$" "0\\1" zentrix_day "${zentrix_day}")
+set (ZENTRIX_RELEASE_DATE "${zentrix_year}-${zentrix_month}-${zentrix_day}")
 
 # The manual page and the changelog are installed compressed, without a name or a time stamp in
 # the gzip header, so that the same sources give the same package.
@@ -38,6 +57,9 @@ foreach (doc zentrix.1 changelog)
         VERBATIM)
 endforeach()
 add_custom_target (zentrix_package_docs ALL DEPENDS ${zentrix_package_dir}/zentrix.1.gz ${zentrix_package_dir}/changelog.gz)
+
+configure_file (resources/zentrix.metainfo.xml.in ${zentrix_package_dir}/${ZENTRIX_APP_ID}.metainfo.xml @ONLY)
+install (FILES ${zentrix_package_dir}/${ZENTRIX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 install (FILES ${zentrix_package_dir}/zentrix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install (FILES ${zentrix_package_dir}/changelog.gz resources/debian/copyright

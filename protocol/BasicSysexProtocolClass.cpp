@@ -1,5 +1,7 @@
 #include "BasicSysexProtocolClass.h"
 
+#include "KeepTimerResolution.h"
+
 #include <firmware/FirmwareImageCheck.h>
 #include <rules/ImageRules.h>
 #include <rules/SysexScan.h>
@@ -53,6 +55,9 @@ void BasicSysexProtocolClass::run()
         fail (UpdateTexts::invalidImage, Outcome::failed);
         return;
     }
+
+    // The pauses keep their length while the window is minimised (Windows).
+    const KeepTimerResolution keepTimerResolution;
 
     cursor = firmware->data;
     const auto total = (juce::uint32) firmware->length;

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The Windows executable as Windows reads it, from the file itself: its version information,
-its two icons of four sizes each, the manifest's execution level, the GUI subsystem, and imports
-of Windows' own DLLs only (a DLL that Windows does not ship would have to lie beside it).
+its two icons of four sizes each, the manifest's execution level, the GUI subsystem, imports
+of Windows' own DLLs only (a DLL that Windows does not ship would have to lie beside it), and no
+time stamp in its header (the same sources give the same file). With --installer, the same of
+the installer (scripts/package-windows), which has one icon and describes itself as the setup.
 
-check-executable.py ZENTRIX.EXE"""
+check-executable.py [--installer] FILE"""
 
 import struct
 import sys
@@ -13,7 +15,7 @@ import pefile
 
 # The system DLLs the framework and the C++ runtime may use; each ships with every Windows.
 WINDOWS_DLLS = {
-    "advapi32.dll", "comdlg32.dll", "dxgi.dll", "gdi32.dll", "imm32.dll", "kernel32.dll",
+    "advapi32.dll", "comctl32.dll", "comdlg32.dll", "dxgi.dll", "gdi32.dll", "imm32.dll", "kernel32.dll",
     "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shell32.dll", "shlwapi.dll", "user32.dll",
     "version.dll", "wininet.dll", "winmm.dll", "ws2_32.dll", "wsock32.dll",
 }
@@ -25,6 +27,11 @@ EXPECTED_STRINGS = {
     "FileVersion": "1.0.0",
     "ProductVersion": "1.0.0",
 }
+
+INSTALLER = sys.argv[1:2] == ["--installer"]
+if INSTALLER:
+    EXPECTED_STRINGS["FileDescription"] += " Setup"
+ICON_GROUPS = 1 if INSTALLER else 2
 
 failures = []
 
@@ -70,7 +77,7 @@ def check_version(pe):
 
 def check_icons(pe):
     groups = resources_of_type(pe, pefile.RESOURCE_TYPE["RT_GROUP_ICON"])
-    expect(len(groups) == 2, f"{len(groups)} icon groups instead of 2")
+    expect(len(groups) == ICON_GROUPS, f"{len(groups)} icon groups instead of {ICON_GROUPS}")
     sizes_of_groups = []
     for group in groups:
         data = resource_data(pe, group)
@@ -103,9 +110,16 @@ def check_subsystem_and_imports(pe):
     return imports
 
 
+def check_time_stamp(pe):
+    # The installer's header is the one of Debian's NSIS stub, the same for every build.
+    stamp = pe.FILE_HEADER.TimeDateStamp
+    expect(INSTALLER or stamp == 0, f"the header's time stamp is {stamp}, not 0")
+
+
 def main():
-    pe = pefile.PE(sys.argv[1])
+    pe = pefile.PE(sys.argv[-1])
     pe.parse_data_directories()
+    check_time_stamp(pe)
     strings, file_version = check_version(pe)
     icon_sizes = check_icons(pe)
     levels = check_manifest(pe)
@@ -118,7 +132,8 @@ def main():
 
     print(f"PASS: {strings['CompanyName']} / {strings['ProductName']} {strings['FileVersion']}, "
           f"FILEVERSION {','.join(map(str, file_version))}; icons {icon_sizes}; manifest {levels[0]}; "
-          f"GUI subsystem; imports {len(imports)} Windows DLLs: {' '.join(imports)}")
+          f"GUI subsystem; imports {len(imports)} Windows DLLs: {' '.join(imports)}; "
+          f"header time stamp {pe.FILE_HEADER.TimeDateStamp}")
 
 
 if __name__ == "__main__":

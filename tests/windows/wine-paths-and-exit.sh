@@ -3,7 +3,7 @@
 # path (a drive letter and backslashes, relative to the working folder, with a blank, quoted or
 # not) for an unattended update of a small image; and the end of a process that has listed MIDI
 # devices, which Wine 8.0 turns into a crash for a plain program (ListMidiOutputs.c) but not for
-# Zentrix; --version without a display.
+# Zentrix; the timer opt-out of the upload; --version without a display.
 source "$(dirname "$0")/../e2e/lib.sh"
 
 # The first three messages of the built-in image.
@@ -30,6 +30,24 @@ my_images=$(program_path "$work/my images")
 unattended_file_update "a blank in the path" "${my_images% *}" "images\small.syx"
 # The same path in quotation marks, as one argument: the path without them.
 unattended_file_update "a quoted path with a blank" "$my_images\small.syx"
+
+# The upload asks Windows to keep its timer resolution while it runs (SetProcessInformation,
+# class 4: ProcessPowerThrottling, 12 bytes), found at run time; Wine 8.0 refuses the class, as a
+# Windows before 10 1709 would, and the update goes on at its pace. Wine traces the one call.
+/usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d 'kernel32.SetProcessInformation' /f >/dev/null 2>&1
+rm -f "$capture"
+WINEDEBUG=+relay start_zentrix "Vantorel MIDI 1" --autoupdate --outputid 1
+expect_exit 60
+/usr/lib/wine/wine64 reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f >/dev/null 2>&1
+check_capture --mode fast --pedal
+calls=$(grep -E "(Call|Ret) +KERNEL32\.SetProcessInformation" "$errors" | sed 's/^[0-9a-f]*://; s/ ret=[0-9a-f]*$//')
+: >"$errors"    # the rest of the trace
+echo "timer opt-out under Wine: $(echo "$calls" | paste -sd ';')"
+grep -q "^Call KERNEL32.SetProcessInformation(ffffffffffffffff,00000004,[0-9a-f]*,0000000c)$" <<<"$calls" ||
+    fail "the upload did not ask to keep the timer resolution: $calls"
+# Taken, it is given back at the end of the upload; refused, there is nothing to give back.
+if grep -q "retval=00000000" <<<"$calls"; then expected=2; else expected=4; fi
+[ "$(wc -l <<<"$calls")" -eq "$expected" ] || fail "the calls do not match the answer: $calls"
 
 # --version without a display, as from a service or a console without a desktop.
 (unset DISPLAY; expect_version_line)
