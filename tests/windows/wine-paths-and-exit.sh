@@ -33,13 +33,11 @@ unattended_file_update "a quoted path with a blank" "$my_images\small.syx"
 
 # The upload asks Windows to keep its timer resolution while it runs (SetProcessInformation,
 # class 4: ProcessPowerThrottling, 12 bytes), found at run time; Wine 8.0 refuses the class, as a
-# Windows before 10 1709 would, and the update goes on at its pace. Wine traces the one call.
+# Windows before 10 1709 would, and the update goes on at its pace (here the small image; the
+# whole one in autoupdate.sh, which makes the same call). Wine traces the one call.
 /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d 'kernel32.SetProcessInformation' /f >/dev/null 2>&1
-rm -f "$capture"
-WINEDEBUG=+relay start_zentrix "Vantorel MIDI 1" --autoupdate --outputid 1
-expect_exit 60
+WINEDEBUG=+relay unattended_file_update "timer opt-out" "$(program_path "$work/small.syx")"
 /usr/lib/wine/wine64 reg delete 'HKCU\Software\Wine\Debug' /v RelayInclude /f >/dev/null 2>&1
-check_capture --mode fast --pedal
 calls=$(grep -E "(Call|Ret) +KERNEL32\.SetProcessInformation" "$errors" | sed 's/^[0-9a-f]*://; s/ ret=[0-9a-f]*$//')
 : >"$errors"    # the rest of the trace
 echo "timer opt-out under Wine: $(echo "$calls" | paste -sd ';')"
