@@ -69,10 +69,15 @@ gzip -dc "$work/root/usr/share/doc/zentrix/changelog.gz" >"$work/changelog"
 epoch=$(cd "$ZENTRIX_SOURCE_DIR" && source scripts/reproducible.sh && echo "$SOURCE_DATE_EPOCH")
 times=$("$ZENTRIX_SOURCE_DIR/tests/resources/archive-times.py" "$deb" | paste -sd ' ')
 [ "$times" = "$epoch" ] || fail "the package's times are $times, not the commit's $epoch"
-for folder in "$ZENTRIX_SOURCE_DIR" "$ZENTRIX_BUILD_DIR"; do
-    ! grep -qaF "$folder" "$work/root/usr/bin/zentrix" || fail "the program names the folder $folder"
-done
-echo "reproducible: every time stamp is the commit's ($epoch), no folder of this machine in the program"
+# A sanitizer build is no release: GCC's sanitizers keep the headers' whole paths in their reports.
+if [ -z "${ZENTRIX_SANITIZE:-}" ]; then
+    for folder in "$ZENTRIX_SOURCE_DIR" "$ZENTRIX_BUILD_DIR"; do
+        ! grep -qaF "$folder" "$work/root/usr/bin/zentrix" || fail "the program names the folder $folder"
+    done
+    echo "reproducible: every time stamp is the commit's ($epoch), no folder of this machine in the program"
+else
+    echo "reproducible: every time stamp is the commit's ($epoch) (a $ZENTRIX_SANITIZE sanitizer build: its paths not checked)"
+fi
 
 ZENTRIX_VMIDI_OUTPUTS="Vantorel MIDI 1" ZENTRIX_VMIDI_CAPTURE="$work/capture" LD_PRELOAD="$ZENTRIX_STANDIN" \
     timeout 60 "$work/root/usr/bin/zentrix" --autoupdate --outputid 1
