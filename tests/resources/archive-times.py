@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The time stamps inside a release archive, in seconds since 1970 (UTC), each once, one per
 line: a Debian package's ar members and the members of its two tarballs, or a zip's members (a
-zip keeps local times to the even second; the packers run in UTC).
+zip keeps local times to the even second, an odd one rounded up; the packers run in UTC).
 
 archive-times.py FILE"""
 

@@ -28,10 +28,10 @@ unzip -p "$zip" README.md | cmp -s - README.md || fail "the zip's README.md is n
 unzip -p "$zip" LICENSE.txt | cmp -s - LICENSE || fail "the zip's LICENSE.txt is not the licence"
 cmp -s release/zentrix-1.0.0-web.html build-web/zentrix.html || fail "the released page is not the page under test"
 
-# A zip keeps times to the even second.
+# A zip keeps times to the even second; zip rounds an odd one up.
 epoch=$(source scripts/reproducible.sh && echo "$SOURCE_DATE_EPOCH")
 times=$(tests/resources/archive-times.py "$zip" | paste -sd ' ')
-[ "$times" = $((epoch - epoch % 2)) ] || fail "the zip's times are $times, not the commit's $epoch"
+[ "$times" = $((epoch + epoch % 2)) ] || fail "the zip's times are $times, not the commit's $epoch"
 
 setup=release/zentrix-1.0.0-windows-x64-setup.exe
 tests/windows/check-executable.py --installer "$setup"
