@@ -31,18 +31,8 @@ endif()
 
 # The release's date in the AppStream metadata is the changelog's newest entry's.
 execute_process (COMMAND dpkg-parsechangelog -l ${CMAKE_CURRENT_SOURCE_DIR}/resources/debian/changelog -S Date
-                 OUTPUT_VARIABLE zentrix_changelog_date OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-if (NOT zentrix_changelog_date MATCHES "^[A-Za-z]+, ([0-9]+) ([A-Za-z]+) ([0-9]+) ")
-    message (FATAL_ERROR "the changelog's date \"${zentrix_changelog_date}\" is not as Debian writes it")
-endif()
-set (zentrix_day ${CMAKE_MATCH_1})
-set (zentrix_year ${CMAKE_MATCH_3})
-set (zentrix_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-list (FIND zentrix_months "${CMAKE_MATCH_2}" zentrix_month)
-math (EXPR zentrix_month "${zentrix_month} + 1")
-string (REGEX REPLACE "^([0-9])$" "0\\1" zentrix_month "${zentrix_month}")
-string (REGEX REPLACE "^([0-9])$" "0\\1" zentrix_day "${zentrix_day}")
-set (ZENTRIX_RELEASE_DATE "${zentrix_year}-${zentrix_month}-${zentrix_day}")
+                 COMMAND date -u +%F -f -
+                 OUTPUT_VARIABLE ZENTRIX_RELEASE_DATE OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
 # The manual page and the changelog are installed compressed, without a name or a time stamp in
 # the gzip header, so that the same sources give the same package.
