@@ -150,9 +150,15 @@ function portChanged(event) {
     }
 }
 
+// A message reaches the device only after the browser has passed it on from the page's process to
+// the one that owns the system's MIDI, a few ms after send() and, on a busy machine, now and then
+// more than 10 ms after it. Each pause is this much longer than the rule's, so that a message
+// passed on late still has its whole pause at the device before the next one arrives.
+const deliveryMarginMs = 10;
+
 // One update: each message whole and in order, the next no earlier than the pause after the
-// previous one's send, counted from just before that send. Only one message is ever handed to
-// the browser ahead of the clock, so a stop takes effect before the next one.
+// previous one's send (and the delivery margin), counted from just before that send. Only one
+// message is ever handed to the browser ahead of the clock, so a stop takes effect before the next one.
 class Upload {
     constructor(port, messages) {
         this.port = port;
@@ -192,7 +198,7 @@ class Upload {
         if (last && this.port.state !== "connected")
             return this.lose();
         setProgress(this.sent / this.total, texts.uploading);
-        this.waitUntil(sendTime + rules._zx_pause_ms(message.length, 0), last);
+        this.waitUntil(sendTime + rules._zx_pause_ms(message.length, 0) + deliveryMarginMs, last);
     }
 
     waitUntil(deadline, last) {

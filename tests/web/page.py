@@ -25,7 +25,7 @@ CHECK = os.environ.get("ZENTRIX_CHECK")
 IMAGE = os.environ.get("ZENTRIX_IMAGE")
 ARTEFACTS = pathlib.Path(os.environ["ZENTRIX_ARTEFACTS"])
 PEDAL = "Vantorel MIDI 1"
-UPDATE_SECONDS = 200    # a whole update in normal mode takes about 66 s
+UPDATE_SECONDS = 200    # a whole update from the page takes about 76 s
 
 
 class Failure(Exception):
