@@ -80,7 +80,7 @@ void ContentComp::loadFirmwareFile (juce::String path)
 
     fileRefused = true;
     const auto problem = FirmwareFileReader::describe (result, path);
-    juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon, problem.title, problem.reason + "\n Nothing is sent.");
+    showWarningBox (problem.title, problem.reason + "\n Nothing is sent.");
 }
 
 void ContentComp::resized()
@@ -111,7 +111,7 @@ void ContentComp::buttonClicked (juce::Button* button)
         }
         else
         {
-            juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon, {}, UpdateTexts::selectOutputFirst);
+            showWarningBox ({}, UpdateTexts::selectOutputFirst);
         }
     }
     else if (button == helpButton)
@@ -167,14 +167,23 @@ void ContentComp::runEnded (ProtocolBaseClass::Outcome outcome)
     if (autoUpdate)
         endUnattendedRun();
     else if (outcome == ProtocolBaseClass::Outcome::outputLost)
-        juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon, UpdateTexts::outputLostTitle,
-                                           UpdateTexts::outputLostMessage);
+        showWarningBox (UpdateTexts::outputLostTitle, UpdateTexts::outputLostMessage);
 }
 
 void ContentComp::endUnattendedRun()
 {
     if (auto* app = juce::JUCEApplicationBase::getInstance())
         app->systemRequestedQuit();
+}
+
+void ContentComp::showWarningBox (const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon, title, message);
+
+    // Without a compositor, X11 leaves what the box covered to the window's redraw on an expose
+    // event, and on a quiet desktop that redraw at times waited for the next mouse move: the
+    // window went on showing the closed box. A repaint of its own waits for no event.
+    getTopLevelComponent()->repaint();
 }
 
 void ContentComp::showConnectionState()

@@ -36,6 +36,9 @@ public:
 private:
     void showConnectionState();
 
+    // A warning box over the window; returns once the user has closed it.
+    void showWarningBox (const juce::String& title, const juce::String& message);
+
     // An unattended run that has nothing to send, or whose update has ended, waits for nobody:
     // the application quits, and its exit code tells how the update went.
     void endUnattendedRun();

@@ -44,7 +44,10 @@ echo "figures: window: the box appeared $(ms_since_unplug) ms after the unplug (
      "$(captured_messages) messages reached the device"
 screenshot "$box" box-device-lost
 dismiss_box "$box"
-within 5 update_button_is "$main" red || fail "the update button does not show the lost connection"
+within 5 update_button_is "$main" red || {
+    import -window root "$ZENTRIX_ARTEFACTS/screen-device-lost.png"
+    fail "the update button does not show the lost connection (its pixel: $(pixel "$main" "$UPDATE_X" "$UPDATE_Y"))"
+}
 screenshot "$main" main-window-device-lost
 check_capture --mode normal --prefix --device "Vantorel MIDI 1"
 close_window "$main"
