@@ -1,7 +1,8 @@
 // upload-pacing: runs the real upload thread over the built-in image against a recording device
 // and prints one summary line per mode: fast mode, then fast mode again with a message thread
 // that is busy 3 ms, 30 times a second (as a window that paints, or a timer's work, keeps it);
-// normal mode (about 65 s) with --normal.
+// normal mode (about 65 s) with --normal. Each line gives the span over the mandated minimum (the
+// sum of the pauses) and the shortest gap from one send's start to the next against its limit.
 // Each mode runs in a process of its own, with the framework's real (blocking) message loop, so
 // the CPU figure is the program's and not a polling test harness's.
 
@@ -75,8 +76,8 @@ namespace
 
         const auto sent = device.getSent();
         std::vector<double> overshoot;
-        int shortPauses = 0;
-        double mandatedMs = 0;
+        int belowTheRule = 0;
+        double mandatedMs = 0, shortestGapMs = 0, itsLimitMs = 0;
 
         for (size_t i = 0; i < sent.size(); ++i)
         {
@@ -85,11 +86,19 @@ namespace
 
             if (i + 1 < sent.size())
             {
+                // The sender's side: from one send's start to the next, as the device saw them.
                 const auto gap = std::chrono::duration<double, std::milli> (sent[i + 1].started - sent[i].started).count();
                 overshoot.push_back (gap - limit);
 
-                if (gap <= limit - 1.0)
-                    ++shortPauses;
+                if (gap < limit)
+                    ++belowTheRule;
+
+                // The shortest gap against its own limit (normal mode's limits differ by length).
+                if (overshoot.size() == 1 || gap - limit < shortestGapMs - itsLimitMs)
+                {
+                    shortestGapMs = gap;
+                    itsLimitMs = limit;
+                }
             }
         }
 
@@ -99,9 +108,9 @@ namespace
             mean += o;
         mean /= (double) overshoot.size();
 
-        std::printf ("%-11s messages %zu  total %.0f ms  mandated %.0f ms  ratio %.3f  overshoot/message mean %.2f p99 %.2f max %.2f ms  short pauses %d  cpu %.2f %%\n",
+        std::printf ("%-11s messages %zu  total %.0f ms  mandated %.0f ms  ratio %.3f  shortest gap %.3f ms (limit %.0f ms)  below the rule %d  overshoot/message mean %.3f p99 %.3f max %.2f ms  cpu %.2f %%\n",
                      busy ? "fast, busy" : fast ? "fast" : "normal", sent.size(), wallMs, mandatedMs, wallMs / mandatedMs,
-                     mean, overshoot[(size_t) ((double) overshoot.size() * 0.99)], overshoot.back(), shortPauses, cpuPercent);
+                     shortestGapMs, itsLimitMs, belowTheRule, mean, overshoot[(size_t) ((double) overshoot.size() * 0.99)], overshoot.back(), cpuPercent);
     }
 }
 

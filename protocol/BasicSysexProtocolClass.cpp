@@ -84,7 +84,7 @@ void BasicSysexProtocolClass::run()
             return;
         }
 
-        sendTime = juce::Time::getMillisecondCounter();
+        sendTime = getHighResolutionTicks();
         messageGoingOut();
 
         if (! port->send (messageStart, (int) count))
@@ -116,11 +116,22 @@ void BasicSysexProtocolClass::run()
             outputWatcher.lookNow();
         }
 
-        // The exit flag also ends the pause: a long message must never hold a closing program.
-        const auto limit = ImageRules::pauseAfterMessageMs (count, firmware->fastMode != 0);
+        // Timed on the high-resolution counter, which never counts more than has passed, so the
+        // pause is never shorter than the rule; slept to its end (no busy wait), in steps of at
+        // most pollMs. The exit flag also ends the pause: a long message must never hold a
+        // closing program.
+        const auto limit = (double) ImageRules::pauseAfterMessageMs (count, firmware->fastMode != 0);
+        constexpr double pollMs = 2.0;
 
-        while (getMillisecondsSince (sendTime) < limit && ! threadShouldExit())
-            juce::Thread::sleep (2);
+        while (! threadShouldExit())
+        {
+            const auto left = limit - getMillisecondsSinceHiRes (sendTime);
+
+            if (left <= 0.0)
+                break;
+
+            sleepFor (juce::jmin (left, pollMs));
+        }
 
         {
             const juce::ScopedLock sl (progressLock);

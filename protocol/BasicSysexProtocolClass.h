@@ -5,7 +5,8 @@
 #include "ProtocolBaseClass.h"
 
 // Streams the image message by message: each SysEx message is sent whole, then the thread waits
-// until count / 3 + 10 ms (15 ms in fast mode) have passed since just before the send.
+// until count / 3 + 10 ms (15 ms in fast mode) have passed since just before the send, by the
+// high-resolution counter.
 class BasicSysexProtocolClass final : public ProtocolBaseClass,
                                       public BrannicTime
 {
@@ -29,7 +30,7 @@ private:
 
     double exactProgress = 0.0;            // guarded by progressLock
     const juce::uint8* cursor = nullptr;
-    juce::uint32 sendTime = 0;
+    juce::int64 sendTime = 0;              // high-resolution ticks, just before the latest send
     juce::CriticalSection progressLock;
     MessageThreadLock selectorLock;        // around the first and the last change of the selector's enabled state
     juce::Component::SafePointer<juce::Component> selectorWhileRunning;   // made by startUpdate(), on the message thread

@@ -68,20 +68,52 @@ protected:
     }
 };
 
-TEST_F (Upload, PausesAtLeastTheLimitOfEachMessage)
+// Each pause, counted from just before its send, is never shorter than the rule: not by the
+// fraction of a millisecond a whole-millisecond counter drops, nor by a coarse timer's step. The
+// device's times are the steady clock's, taken as each send starts. A sending thread stalled
+// between its own stamp and the device's (a virtual machine's processor taken away, say) starts
+// that send late: the gap after it looks short and the gap before it long by as much, so a short
+// gap passes only when the two gaps together span both limits.
+struct PauseRow
 {
-    // 160 bytes: 63 ms, 9 bytes: 13 ms, 2 bytes: 10 ms, measured from just before each send.
-    const auto image = ImageBytes::concat ({ messageOfLength (160), messageOfLength (9), messageOfLength (2), messageOfLength (2) });
-    start (image);
+    const char* name;
+    bool fast;
+};
+
+class UploadPauses : public Upload, public testing::WithParamInterface<PauseRow> {};
+
+TEST_P (UploadPauses, AreNeverShorterThanTheRule)
+{
+    // Normal mode: 63, 13 and 10 ms, then 11 to 19 ms; fast mode: 15 ms each. Enough of them
+    // that pauses short by part of a millisecond, one in four or more, cannot all be missed.
+    std::vector<Bytes> messages { messageOfLength (160), messageOfLength (9), messageOfLength (2), messageOfLength (2) };
+    for (size_t i = 0; i < 40; ++i)
+        messages.push_back (messageOfLength (3 + 3 * (i % 9), (juce::uint8) i));
+
+    Bytes image;
+    for (const auto& m : messages)
+        image.insert (image.end(), m.begin(), m.end());
+
+    start (image, GetParam().fast);
     ASSERT_TRUE (waitForEnd());
 
     const auto sent = device.getSent();
-    ASSERT_EQ (sent.size(), 4u);
-    const double limits[] = { 63, 13, 10 };
+    ASSERT_EQ (sent.size(), messages.size());
 
-    for (size_t i = 0; i < 3; ++i)
-        EXPECT_GE (ms (sent[i + 1].started - sent[i].started).count(), limits[i] - 1.0) << "after message " << i + 1;
+    auto limit = [&] (size_t i) { return (double) ImageRules::pauseAfterMessageMs ((juce::uint32) sent[i].bytes.size(), GetParam().fast); };
+    auto span = [&] (size_t from, size_t to) { return ms (sent[to].started - sent[from].started).count(); };
+
+    for (size_t i = 0; i + 1 < sent.size(); ++i)
+    {
+        if (span (i, i + 1) >= limit (i))
+            continue;
+
+        const bool startedLate = i > 0 && span (i - 1, i + 1) >= limit (i - 1) + limit (i);
+        EXPECT_TRUE (startedLate) << "the pause after message " << i + 1 << " was " << span (i, i + 1) << " ms, its limit is " << limit (i) << " ms";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P (Modes, UploadPauses, testing::Values (PauseRow { "Normal", false }, PauseRow { "Fast", true }), CaseName());
 
 TEST_F (Upload, FastModePausesFifteenMillisecondsWhateverTheLength)
 {

@@ -11,11 +11,12 @@
 #include <mutex>
 #include <vector>
 
-// A port that records every message handed to send(), with steady-clock time stamps at the
-// start and the end of each send, and the selector component an upload disables. A send can be
-// made to take a given time, and the connection state is whatever the test sets; like the MIDI
-// port, a send while not connected delivers nothing and returns false. The device is listed by
-// the system while connected and listed; close() closes the connection as the MIDI port does.
+// A port that records every message handed to send(), with steady-clock time stamps (to the
+// nanosecond on Linux) at the start and the end of each send, and the selector component an
+// upload disables. A send can be made to take a given time, and the connection state is
+// whatever the test sets; like the MIDI port, a send while not connected delivers nothing and
+// returns false. The device is listed by the system while connected and listed; close() closes
+// the connection as the MIDI port does.
 class RecordingPort final : public juce::Component,
                             public OutputPort
 {
@@ -39,6 +40,9 @@ public:
 
     bool send (const juce::uint8* data, int length) override
     {
+        // First of all, so that the time is as close to the sender's own stamp as it can be.
+        const auto started = Clock::now();
+
         if (onSend)
             onSend();
 
@@ -46,7 +50,7 @@ public:
             return false;
 
         Sent s;
-        s.started = Clock::now();
+        s.started = started;
         s.bytes.assign (data, data + length);
         s.interfaceWasEnabled = isEnabled();
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 using ImageBytes::Bytes;
 
 // The capture checker is the oracle of the end-to-end tests: it must catch every kind of fault.
@@ -26,6 +29,27 @@ namespace
         }
 
         return lines;
+    }
+
+    // Sets each message's start so that the gap after message i (0, 1, ...) is gapMs (i, its limit).
+    void space (std::vector<Line>& lines, bool fast, std::function<double (size_t, double)> gapMs)
+    {
+        double t = 1.0e9;
+
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            lines[i].startNs = (long long) std::llround (t);
+            t += 1.0e6 * gapMs (i, fast ? 15.0 : (double) (lines[i].bytes.size() / 3 + 10));
+        }
+    }
+
+    // Whole fast-mode pauses, each message seen 0 to 4 ms late, a different amount at each.
+    void readLate (std::vector<Line>& lines)
+    {
+        space (lines, true, [] (size_t, double limit) { return limit; });
+
+        for (size_t i = 0; i < lines.size(); ++i)
+            lines[i].startNs += (long long) ((i * 7) % 11) * 400000;
     }
 
     juce::String format (const std::vector<Line>& lines)
@@ -108,16 +132,31 @@ INSTANTIATE_TEST_SUITE_P (Captures, CaptureChecker, testing::Values (
     Doctoring { "ShortPause", [] (auto& l) { for (size_t i = 50; i < l.size(); ++i) l[i].startNs -= 13000000; },
                                                                                               false, "the pause after message 50 was 51", { "--mode", "normal" } },
     // A send that started late shortens the gap after it, not the pause its time stamp began.
-    Doctoring { "LateStart",  [] (auto& l) { l[50].startNs += 9000000; },                     true,  "late start allowed: 7.0", { "--mode", "normal" } },
+    Doctoring { "LateStart",  [] (auto& l) { l[50].startNs += 9000000; },                     true,  "late start allowed: 8.0", { "--mode", "normal" } },
     Doctoring { "ShortAgainAndAgain", [] (auto& l) { for (size_t i = 1; i < l.size(); ++i) l[i].startNs -= (long long) i * 3000000; },
-                                                                                              false, "the pauses after messages 1 to 11", { "--mode", "normal" } },
+                                                                                              false, "the pauses after messages 1 to 6", { "--mode", "normal" } },
     Doctoring { "Truncated",  [] (auto& l) { l.resize (100); },                               false, "only 100 of 1031", { "--mode", "normal" } },
     Doctoring { "Prefix",     [] (auto& l) { l.resize (100); },                               true,  "a whole-message prefix", { "--mode", "normal", "--prefix" } },
     Doctoring { "OneTooMany", [] (auto& l) { l.push_back (l.back()); },                       false, "one more than", { "--mode", "normal" } },
+    // Exactly the rule's 15 ms, not a nanosecond more: whole.
     Doctoring { "FastIsLooser", [] (auto& l) { for (size_t i = 0; i < l.size(); ++i) l[i].startNs = 1000000000LL + (long long) i * 15000000; },
                                                                                               true,  "fast mode", { "--mode", "fast" } },
     Doctoring { "FastTooFast", [] (auto& l) { for (size_t i = 0; i < l.size(); ++i) l[i].startNs = 1000000000LL + (long long) i * 13000000; },
-                                                                                              false, "the pauses after messages 1 to 11", { "--mode", "fast" } }),
+                                                                                              false, "the pauses after messages 1 to 6", { "--mode", "fast" } },
+    // The sender's own times: a pause is never allowed to be short, not by part of a millisecond.
+    Doctoring { "FastEveryGapFourteenAndAHalf", [] (auto& l) { space (l, true, [] (size_t, double) { return 14.5; }); },
+                                                                                              false, "the pauses after messages 1 to 21", { "--mode", "fast" } },
+    // The fraction of a millisecond a whole-millisecond counter drops, at every other pause: on
+    // average the pauses are long enough, and no stretch is short by a whole late start.
+    Doctoring { "ShortByAFractionAgainAndAgain", [] (auto& l) { space (l, true, [] (size_t i, double) { return i % 2 == 0 ? 14.4 : 15.7; }); },
+                                                                                              false, "515 messages would have had to start late", { "--mode", "fast" } },
+    Doctoring { "ShortALittleInAFewMessages", [] (auto& l) { l.resize (30); space (l, false, [] (size_t, double limit) { return limit - 0.2; }); },
+                                                                                              false, "29 messages would have had to start late, at most 1 may", { "--mode", "normal", "--prefix" } },
+    // Times a reading program took as it read each message back: it may wake up late at any message.
+    Doctoring { "ReadBackLateAtAnyMessage", [] (auto& l) { readLate (l); },                   true,  "largest late reading allowed: 4.0", { "--mode", "fast", "--read-back" } },
+    Doctoring { "SenderLateAtAnyMessage", [] (auto& l) { readLate (l); },                     false, "messages would have had to start late", { "--mode", "fast" } },
+    Doctoring { "ReadBackFastEveryGapFourteenAndAHalf", [] (auto& l) { space (l, true, [] (size_t, double) { return 14.5; }); },
+                                                                                              false, "the pauses after messages 1 to 21", { "--mode", "fast", "--read-back" } }),
     CaseName());
 
 TEST (CaptureCheckerRaw, ReadsTheRawBytesOfADevice)

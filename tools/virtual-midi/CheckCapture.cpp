@@ -3,11 +3,13 @@
 // missing, duplicated or split, and that each message was followed by its full pause.
 //
 //   check-capture --capture FILE --image PATH [--mode normal|fast] [--device NAME]
-//                 [--pedal] [--prefix] [--raw] [--no-timing]
+//                 [--pedal] [--prefix] [--raw] [--read-back] [--no-timing]
 //
-// --pedal   also decode the pedal's 7-bit blocks (the built-in image's form)
-// --prefix  accept a capture that is a whole-message prefix of the image (an upload stopped early)
-// --raw     FILE holds the raw bytes that came out of a device, with no message boundaries
+// --pedal      also decode the pedal's 7-bit blocks (the built-in image's form)
+// --prefix     accept a capture that is a whole-message prefix of the image (an upload stopped early)
+// --raw        FILE holds the raw bytes that came out of a device, with no message boundaries
+// --read-back  the capture's times were taken by a program that read the messages back from a
+//              device, not by the sender's driver as it was handed each message
 // Exit code 0 and a line starting "PASS", or non-zero and a line starting "FAIL".
 
 #include <algorithm>
@@ -157,7 +159,7 @@ namespace
 int main (int argc, char** argv)
 {
     std::string capturePath, imagePath, mode = "normal", device;
-    bool pedal = false, prefix = false, raw = false, timing = true;
+    bool pedal = false, prefix = false, raw = false, readBack = false, timing = true;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -171,12 +173,13 @@ int main (int argc, char** argv)
         else if (arg == "--pedal")     pedal = true;
         else if (arg == "--prefix")    prefix = true;
         else if (arg == "--raw")       raw = true;
+        else if (arg == "--read-back") readBack = true;
         else if (arg == "--no-timing") timing = false;
         else fail ("unknown option " + arg);
     }
 
     if (capturePath.empty() || imagePath.empty() || (mode != "normal" && mode != "fast"))
-        fail ("usage: check-capture --capture FILE --image PATH [--mode normal|fast] [--device NAME] [--pedal] [--prefix] [--raw] [--no-timing]");
+        fail ("usage: check-capture --capture FILE --image PATH [--mode normal|fast] [--device NAME] [--pedal] [--prefix] [--raw] [--read-back] [--no-timing]");
 
     const auto image = readFile (imagePath);
     const auto expected = splitMessages (image);
@@ -237,52 +240,89 @@ int main (int argc, char** argv)
         minimumMs += limitMs (m);
 
     double totalMs = 0, largestLatenessMs = 0;
+    size_t lateStarts = 0, lateStartsAllowed = 0;
 
     if (timing && ! sent.empty())
     {
-        // The upload takes its time stamp just before it calls send, and the capture's start is
-        // taken inside the driver. A sending thread preempted in between starts that send late, and
-        // the gap after it looks short by the delay although the pause, counted from the time stamp,
-        // was whole. So every stretch from a message i to a later message j must span the pauses of
-        // the messages in between, each less 1 ms for the resolution of the millisecond counter that
-        // paces the upload, less one late start of at most lateSendAllowanceMs. A pause short by more
-        // than that fails, and so do pauses a little short again and again.
+        // Whose times the capture holds decides what is allowed.
         //
-        // With slack[j] = start[j] - (sum over k < j of (limit[k] - 1)), the stretch from i to j is
-        // whole when slack[j] >= slack[i] - allowance: one pass keeps the largest earlier slack.
-        constexpr double lateSendAllowanceMs = 10.0;
-        double owedMs = 0, bestSlackMs = 0;
+        // The sender's own (the default): the stand-in stamps each message as the driver is
+        // handed it, on the clock the upload paces by, and the upload never ends a pause early
+        // by that clock: no pause is allowed to be short, not by part of a millisecond. But a
+        // sending thread preempted between its own stamp and the driver's starts that send late,
+        // and the gap after it looks short by the delay although the pause was whole. So every
+        // stretch from a message i to a later message j must span the limits of the messages in
+        // between, less one late start of message i of at most lateStartAllowanceMs. Such late
+        // starts are rare, so a capture that needs many of them has pauses that are a little
+        // short again and again, even when no stretch of them is short by a whole late start.
+        // (The web page's captures are judged so too: the browser's hop to its MIDI process
+        // delays every message a little, and the page's pauses are 10 ms longer to cover it.)
+        //
+        // A reading program's (--read-back): it stamps a message as its read returns and wakes up
+        // late by a different amount at any message, so every message may have been read late,
+        // by up to the same allowance, and their number is not judged.
+        //
+        // With slack[j] = start[j] - (sum over k < j of limit[k]), the stretch from i to j is whole
+        // when slack[j] >= slack[i] - allowance: one pass keeps the largest earlier slack. And
+        // message i must have started late by at least slack[i] - min over j > i of slack[j].
+        constexpr double lateStartAllowanceMs = 10.0;
+        constexpr double lateStartNoticedMs = 0.1;    // well above the jitter (microseconds) of a sender's path to its driver
+        std::vector<double> slackMs (sent.size());
+        double owedMs = 0;
+
+        auto describe = [&] (size_t i, size_t j)
+        {
+            const auto spanMs = (double) (sent[j].startNs - sent[i].startNs) / 1.0e6;
+            long long limitsMs = 0;
+
+            for (size_t k = i; k < j; ++k)
+                limitsMs += limitMs (sent[k].bytes);
+
+            return j == i + 1 ? "the pause after message " + std::to_string (i + 1) + " was " + std::to_string (spanMs)
+                                    + " ms, its limit is " + std::to_string (limitsMs) + " ms"
+                              : "the pauses after messages " + std::to_string (i + 1) + " to " + std::to_string (j)
+                                    + " took " + std::to_string (spanMs) + " ms, their limits add up to "
+                                    + std::to_string (limitsMs) + " ms";
+        };
+
         size_t bestIndex = 0;
 
         for (size_t j = 0; j < sent.size(); ++j)
         {
-            const auto slackMs = (double) (sent[j].startNs - sent[0].startNs) / 1.0e6 - owedMs;
+            slackMs[j] = (double) (sent[j].startNs - sent[0].startNs) / 1.0e6 - owedMs;
 
-            if (j > 0 && slackMs < bestSlackMs - lateSendAllowanceMs)
-            {
-                const auto i = bestIndex;
-                const auto spanMs = (double) (sent[j].startNs - sent[i].startNs) / 1.0e6;
-                long long limitsMs = 0;
+            if (slackMs[j] < slackMs[bestIndex] - lateStartAllowanceMs)
+                fail (describe (bestIndex, j));
 
-                for (size_t k = i; k < j; ++k)
-                    limitsMs += limitMs (sent[k].bytes);
+            largestLatenessMs = std::max (largestLatenessMs, slackMs[bestIndex] - slackMs[j]);
 
-                fail (j == i + 1 ? "the pause after message " + std::to_string (i + 1) + " was " + std::to_string (spanMs)
-                                       + " ms, its limit is " + std::to_string (limitsMs) + " ms"
-                                 : "the pauses after messages " + std::to_string (i + 1) + " to " + std::to_string (j)
-                                       + " took " + std::to_string (spanMs) + " ms, their limits add up to "
-                                       + std::to_string (limitsMs) + " ms");
-            }
-
-            largestLatenessMs = std::max (largestLatenessMs, bestSlackMs - slackMs);
-
-            if (j == 0 || slackMs > bestSlackMs)
-            {
-                bestSlackMs = slackMs;
+            if (slackMs[j] > slackMs[bestIndex])
                 bestIndex = j;
+
+            owedMs += (double) limitMs (sent[j].bytes);
+        }
+
+        if (! readBack)
+        {
+            lateStartsAllowed = std::max<size_t> (1, (sent.size() - 1) / 20);
+            size_t firstLate = sent.size(), itsLowest = 0;
+
+            for (size_t i = sent.size() - 1, lowest = i; i-- > 0;)
+            {
+                if (slackMs[i] - slackMs[lowest] > lateStartNoticedMs)
+                {
+                    ++lateStarts;
+                    firstLate = i;
+                    itsLowest = lowest;
+                }
+
+                if (slackMs[i] < slackMs[lowest])
+                    lowest = i;
             }
 
-            owedMs += (double) (limitMs (sent[j].bytes) - 1);
+            if (lateStarts > lateStartsAllowed)
+                fail ("pauses short again and again: " + std::to_string (lateStarts) + " messages would have had to start late, at most "
+                      + std::to_string (lateStartsAllowed) + " may; the first: " + describe (firstLate, itsLowest));
         }
 
         totalMs = (double) (sent.back().endNs - sent.front().startNs) / 1.0e6;
@@ -293,9 +333,12 @@ int main (int argc, char** argv)
                  sent.size() < expected.size() ? " (a whole-message prefix)" : "",
                  pedal && sent.size() == expected.size() ? ", the pedal decoded every block" : "");
 
-    if (timing)
-        std::printf ("%s mode, took %.0f ms against a mandated minimum of %lld ms (largest late start allowed: %.1f ms)\n",
+    if (timing && readBack)
+        std::printf ("%s mode, took %.0f ms against a mandated minimum of %lld ms (read back; largest late reading allowed: %.1f ms)\n",
                      mode.c_str(), totalMs, minimumMs, largestLatenessMs);
+    else if (timing)
+        std::printf ("%s mode, took %.0f ms against a mandated minimum of %lld ms (largest late start allowed: %.1f ms; %zu late starts, at most %zu may)\n",
+                     mode.c_str(), totalMs, minimumMs, largestLatenessMs, lateStarts, lateStartsAllowed);
     else
         std::printf ("timing not checked\n");
 
