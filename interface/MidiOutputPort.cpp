@@ -32,19 +32,37 @@ juce::Array<juce::MidiDeviceInfo> MidiOutputPort::listDevices()
 bool MidiOutputPort::open (int id)
 {
     const juce::ScopedLock sl (lock);
-    output.reset();
-    openIdentifier.clear();
 
     if (id < 1 || id > devices.size())
+    {
+        close();
         return false;
+    }
 
-    // The framework finds the device by its identifier in the system's list of now, and opens
-    // nothing when it is no longer there.
-    const auto& identifier = devices.getReference (id - 1).identifier;
-    output = juce::MidiOutput::openDevice (identifier);
+    return openListed (devices.getReference (id - 1));
+}
+
+bool MidiOutputPort::reopen()
+{
+    const juce::ScopedLock sl (lock);
+    const auto chosen = openDevice;
+    return chosen.identifier.isNotEmpty() && openListed (chosen);
+}
+
+bool MidiOutputPort::openListed (const juce::MidiDeviceInfo& device)
+{
+    output.reset();
+    openDevice = {};
+
+    // The framework finds the device by its identifier in the system's list of now, opens
+    // nothing when it is no longer there, and names the port after the device it found there.
+    output = juce::MidiOutput::openDevice (device.identifier);
+
+    if (output != nullptr && output->getName() != device.name)
+        output.reset();   // another device has taken the chosen one's place
 
     if (output != nullptr)
-        openIdentifier = identifier;
+        openDevice = device;
 
     return output != nullptr;
 }
@@ -66,21 +84,17 @@ bool MidiOutputPort::deviceIsListed()
     // listings and by opening and closing ports, and must not be by two threads at once.
     const juce::ScopedLock sl (lock);
 
-    if (openIdentifier.isEmpty())
+    if (openDevice.identifier.isEmpty())
         return false;
 
-    for (const auto& device : listDevices())
-        if (device.identifier == openIdentifier)
-            return true;
-
-    return false;
+    return listDevices().contains (openDevice);
 }
 
 void MidiOutputPort::close()
 {
     const juce::ScopedLock sl (lock);
     output.reset();
-    openIdentifier.clear();
+    openDevice = {};
 }
 
 bool MidiOutputPort::isOpen() const

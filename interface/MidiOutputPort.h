@@ -7,7 +7,9 @@
 // The MIDI outputs of the computer as they were listed once, at construction, and the one port
 // opened on one of them. Ids 1..n are the listed devices in the framework's order. Opening takes
 // the device by the identifier it had in that list, never by its position in a newer one: a
-// device plugged in or out since then must not shift the choice onto its neighbour.
+// device plugged in or out since then must not shift the choice onto its neighbour. The name must
+// match too: an identifier is a place in the system (on Linux the ALSA client and port, which a
+// USB card's number decides), and another device plugged in there takes it over.
 class MidiOutputPort final : public OutputPort
 {
 public:
@@ -22,13 +24,15 @@ public:
     int getNumDevices() const noexcept                   { return names.size(); }
 
     // Closes the open port, then opens the listed device with this id; any other id leaves no
-    // port. False when no port is open afterwards (the device is gone or refused to open).
+    // port. False when no port is open afterwards (the device is gone, another device has taken
+    // its place, or it refused to open).
     bool open (int id);
 
     bool send (const juce::uint8* data, int length) override;
     bool deviceIsListed() override;
     void close() override;
     bool isOpen() const override;
+    bool reopen() override;
 
 private:
     const juce::Array<juce::MidiDeviceInfo> devices;
@@ -38,7 +42,10 @@ private:
     // deleted or replaced while a send is using it.
     juce::CriticalSection lock;
     std::unique_ptr<juce::MidiOutput> output;
-    juce::String openIdentifier;           // of the open port, or empty; changed with output
+    juce::MidiDeviceInfo openDevice;       // the listed device of the open port, or empty; changed with output
+
+    // Under the lock: opens this listed device, or leaves no port.
+    bool openListed (const juce::MidiDeviceInfo& device);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiOutputPort)
 };

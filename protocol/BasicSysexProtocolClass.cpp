@@ -67,7 +67,16 @@ void BasicSysexProtocolClass::run()
     juce::uint32 sent = 0;
     const juce::uint8* messageStart = cursor;
 
-    // A device that went away since it was chosen is found here, before the first message.
+    // The chosen device is opened afresh: one unplugged and plugged in again since it was chosen
+    // has dropped the old connection (sends through it would go nowhere and still succeed), and
+    // one that has gone, or whose place another device has taken, is found here, before the
+    // first message.
+    if (! port->reopen())
+    {
+        fail (UpdateTexts::disconnected, Outcome::outputLost);
+        return;
+    }
+
     outputWatcher.start();
 
     if (! setSelectorEnabled (false))

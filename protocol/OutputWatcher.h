@@ -6,12 +6,13 @@
 
 #include <atomic>
 
-// Tells whether the device an upload sends to is still in the system's device list. A send to a
-// vanished device goes nowhere and still succeeds (ALSA delivers to a port with no subscribers
-// left), so the list is the only honest witness. The upload thread looks during its pauses,
-// where a look costs no time of its own, and once more after the last message. The first miss
-// is final: a device plugged in again may come back under the same identifier without this
-// program's connection to it.
+// Tells whether the device an upload sends to is still in the system's device list, under the
+// identifier and the name it was opened by. A send to a vanished device goes nowhere and still
+// succeeds (ALSA delivers to a port with no subscribers left), so the list is the only honest
+// witness. The upload thread looks during its pauses, where a look costs no time of its own, and
+// once more after the last message. The first miss is final: a device plugged in again may come
+// back under the same identifier without this program's connection to it, and another device
+// plugged in at its place takes its identifier with a name of its own.
 class OutputWatcher final
 {
 public:

@@ -1,5 +1,7 @@
 #include "ImageRules.h"
 
+#include <string>
+
 namespace
 {
     ImageRules::Fault fault (int64_t offset, std::string description)
@@ -41,6 +43,11 @@ ImageRules::Fault ImageRules::findFault (const uint8_t* data, int64_t length)
         }
 
         ++i; // past the 0xF7
+
+        if (const auto messageLength = i - messageStart; messageLength > maxMessageLength)
+            return fault (messageStart, "the message starting here is " + std::to_string (messageLength)
+                                          + " bytes long, and a MIDI port takes at most "
+                                          + std::to_string (maxMessageLength) + " bytes whole");
     }
 
     return {};

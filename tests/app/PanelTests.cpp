@@ -511,14 +511,14 @@ TEST_F (InWindow, ProgressOfExactlyOneEnablesTheUpdateButtonEvenWhenDisconnected
 
 TEST_F (InWindow, AClickAfterTheEarlyHundredPercentResetsTheBarAndTheEndRestoresIt)
 {
-    // 4000 of 4018 bytes round to 1.00 after the first message, whose pause lasts 1343 ms; three
+    // 2000 of 2006 bytes round to 1.00 after the first message, whose pause lasts 676 ms; three
     // short messages follow: the click lands while the upload still runs.
-    Bytes big (4000, 0x05);
+    Bytes big (2000, 0x05);
     big.front() = 0xF0;
     big.back() = 0xF7;
-    const auto path = imageFile ("early.syx", ImageBytes::concat ({ big, ImageBytes::message ({ 1, 2, 3, 4 }),
-                                                                    ImageBytes::message ({ 1, 2, 3, 4 }),
-                                                                    ImageBytes::message ({ 1, 2, 3, 4 }) }));
+    const auto path = imageFile ("early.syx", ImageBytes::concat ({ big, ImageBytes::message ({}),
+                                                                    ImageBytes::message ({}),
+                                                                    ImageBytes::message ({}) }));
 
     auto& panel = open ("--file " + path);
     ContentCompInspector p (panel);

@@ -60,9 +60,17 @@ ZENTRIX_VMIDI_UNPLUG_AFTER_BYTES=329 start_zentrix "Pedal" --autoupdate --file "
 expect_exit 30 1
 [ "$(tail -n 1 "$log")" = "Update failed: the output device was disconnected" ] || fail "the last line is: $(tail -n 1 "$log")"
 
-# SIGTERM in the pause after the last message (a single 3000-byte message pauses 1010 ms):
-# every byte was sent, so the update completed.
-{ printf '\xF0'; head -c 2998 /dev/zero | tr '\0' '\001'; printf '\xF7'; } >"$work/one.syx"
+# The pedal restarting 20 ms after it has taken its last message, inside that message's 63 ms
+# pause: it was there to take the whole image, so the update completed (as the web page says).
+rm -f "$capture"
+ZENTRIX_VMIDI_UNPLUG_AFTER_BYTES=329 ZENTRIX_VMIDI_UNPLUG_DELAY_MS=20 start_zentrix "Pedal" --autoupdate --file "$work/my files/small.syx"
+expect_exit 30 0
+[ "$(tail -n 1 "$log")" = "Update completed" ] || fail "the last line is: $(tail -n 1 "$log")"
+"$ZENTRIX_CHECK" --capture "$capture" --image "$work/my files/small.syx" --mode normal
+
+# SIGTERM in the pause after the last message (a single message of 2048 bytes, the longest an
+# image may hold, pauses 692 ms): every byte was sent, so the update completed.
+{ printf '\xF0'; head -c 2046 /dev/zero | tr '\0' '\001'; printf '\xF7'; } >"$work/one.syx"
 rm -f "$capture"
 start_zentrix "Pedal" --autoupdate --file "$work/one.syx"
 wait_for_messages 1 10

@@ -108,6 +108,42 @@ INSTANTIATE_TEST_SUITE_P (Forms, ImageCheck, testing::Values (
     ImageCheckCase { "StrayF0Inside",        { 0xF0, 0x01, 0xF0, 0xF7 },              false, 2 }),
     CaseName());
 
+// A message longer than a MIDI port takes whole is refused, wherever it stands; the description
+// names its length.
+struct MessageLengthCase
+{
+    const char* name;
+    int length;        // of the second message, 0xF0 and 0xF7 included
+    bool valid;
+};
+
+class ImageCheckMessageLength : public testing::TestWithParam<MessageLengthCase> {};
+
+TEST_P (ImageCheckMessageLength, RefusesWhatAPortCannotTakeWhole)
+{
+    const auto& c = GetParam();
+    std::vector<juce::uint8> bytes { 0xF0, 0x01, 0xF7, 0xF0 };
+    bytes.resize ((size_t) c.length + 2, 0x55);
+    bytes.push_back (0xF7);
+    bytes.insert (bytes.end(), { 0xF0, 0x02, 0xF7 });
+
+    const auto fault = findFirmwareImageFault (bytes.data(), (juce::int64) bytes.size());
+    EXPECT_EQ (! fault, c.valid) << fault.description;
+
+    if (! c.valid)
+    {
+        EXPECT_EQ (fault.offset, 3);
+        EXPECT_TRUE (fault.description.contains (juce::String (c.length) + " bytes long")) << fault.description;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Lengths, ImageCheckMessageLength, testing::Values (
+    MessageLengthCase { "TheBuiltInImages",      160,  true },
+    MessageLengthCase { "TheLongestTaken",       2048, true },
+    MessageLengthCase { "OneByteTooLong",        2049, false },
+    MessageLengthCase { "LongerThanTheBuffer",   8192, false }),
+    CaseName());
+
 TEST (ImageCheckBounds, NullDataIsAFault)
 {
     EXPECT_TRUE (findFirmwareImageFault (nullptr, 10));

@@ -1,6 +1,7 @@
 // Arbitrary bytes through the image check and the upload's message scanning: no read outside
 // the image (AddressSanitizer watches), no hang, and the two agree on every sound image.
 #include <firmware/FirmwareImageCheck.h>
+#include <rules/ImageRules.h>
 #include <rules/SysexScan.h>
 
 #include <cstdlib>
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* bytes, size_t size)
     }
 
     // A sound image: scanning it message by message, as the upload does, gives back every byte
-    // in whole messages that start with 0xF0 and end with their first 0xF7.
+    // in whole messages that start with 0xF0, end with their first 0xF7 and fit a MIDI port.
     const uint8_t* cursor = data;
     const uint8_t* const end = data + size;
     size_t total = 0;
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* bytes, size_t size)
         const auto* start = cursor;
         const auto count = scanSysexMessage (cursor, end);
 
-        if (count < 2 || start[0] != 0xF0 || start[count - 1] != 0xF7 || std::memchr (start + 1, 0xF7, count - 2) != nullptr)
+        if (count < 2 || (int64_t) count > ImageRules::maxMessageLength || start[0] != 0xF0 || start[count - 1] != 0xF7 || std::memchr (start + 1, 0xF7, count - 2) != nullptr)
             std::abort();
 
         total += count;

@@ -268,8 +268,9 @@ TEST_F (Upload, StartUpdateAfterCompletionResetsAndRunsFromTheFirstByte)
 
 TEST_F (Upload, ExitFlagDuringAPauseStoresThatMessageAndStopsCleanly)
 {
-    // 3000 bytes pause for 1010 ms: long enough to raise the flag inside the pause.
-    const auto image = ImageBytes::concat ({ messageOfLength (3000), messageOfLength (3000), messageOfLength (10) });
+    // 2000 bytes (within the longest a message may be) pause for 676 ms: long enough to raise
+    // the flag inside the pause.
+    const auto image = ImageBytes::concat ({ messageOfLength (2000), messageOfLength (2000), messageOfLength (10) });
     start (image);
     ASSERT_TRUE (pumpUntil ([&] { return device.numSent() == 1; }));
     pumpFor (50);
@@ -279,9 +280,9 @@ TEST_F (Upload, ExitFlagDuringAPauseStoresThatMessageAndStopsCleanly)
     ASSERT_TRUE (waitForEnd (5000));
     const auto stoppedAfter = ms (std::chrono::steady_clock::now() - raised).count();
 
-    EXPECT_LT (stoppedAfter, 900.0) << "the pause must end when the exit flag is raised";
+    EXPECT_LT (stoppedAfter, 300.0) << "the pause must end when the exit flag is raised";
     EXPECT_EQ (device.numSent(), 1u);
-    EXPECT_EQ (protocol->getProgress(), roundedProgress (3000, image.size()));
+    EXPECT_EQ (protocol->getProgress(), roundedProgress (2000, image.size()));
     EXPECT_EQ (protocol->getStatus(), "Uploading firmware");
     EXPECT_FALSE (device.isEnabled());
     EXPECT_EQ (protocol->getDelivery(), ProtocolBaseClass::Delivery::part);
@@ -289,12 +290,12 @@ TEST_F (Upload, ExitFlagDuringAPauseStoresThatMessageAndStopsCleanly)
 
 TEST_F (Upload, DestroyingDuringAnUploadStopsTheThreadWithoutForce)
 {
-    start (ImageBytes::concat ({ messageOfLength (3000), messageOfLength (3000) }));
+    start (ImageBytes::concat ({ messageOfLength (2000), messageOfLength (2000) }));   // a 676 ms pause
     ASSERT_TRUE (pumpUntil ([&] { return device.numSent() == 1; }));
 
     const auto started = std::chrono::steady_clock::now();
     protocol.reset();   // stopThread (2000): must end well inside, never by force
-    EXPECT_LT (ms (std::chrono::steady_clock::now() - started).count(), 1000.0);
+    EXPECT_LT (ms (std::chrono::steady_clock::now() - started).count(), 300.0);
     EXPECT_EQ (device.numSent(), 1u);
 }
 

@@ -105,6 +105,41 @@ fi
 run_case file "$virmidi_node" "$ZENTRIX" --autoupdate --outputid "$virmidi" --file "$ZENTRIX_SMALL_IMAGE"
 run_case through "$virmidi_node" "$ZENTRIX" --autoupdate --outputid "$through"
 
+# Messages as long as an image may hold, to the USB pedal, arrive whole; a longer one is refused
+# before anything is sent, and the same message sent anyway (by a tool that has no such rule) shows
+# what the kernel does with it.
+HEADLESS=1 run_case longest "$pedal_node" "$ZENTRIX" --autoupdate --outputid "$usb" --file "$ZENTRIX_LONGEST_IMAGE"
+HEADLESS=1 run_case too-long "$pedal_node" "$ZENTRIX" --autoupdate --outputid "$usb" --file "$ZENTRIX_TOO_LONG_IMAGE"
+dmesg -c >/dev/null
+HEADLESS=1 run_case too-long-anyway "$pedal_node" "$ZENTRIX_OPEN_LISTED_OUTPUT" "$usb" "$ZENTRIX_TOO_LONG_IMAGE" true
+{ dmesg | grep -i "midi" || echo "nothing"; } >/mnt/too-long-anyway.kernel
+
+# The pedal chosen first, then detached from the bus and attached again (as the help's steps have
+# a user do after starting Zentrix), then updated: the gadget's own card comes back too, so what
+# the pedal receives is captured from its node of then on.
+cat >/tmp/replug.sh <<REPLUG
+set -e
+echo "" >"$pedal/UDC"
+sleep 1
+echo dummy_udc.0 >"$pedal/UDC"
+for _ in \$(seq 60); do timeout 60 "$ZENTRIX_LIST_OUTPUTS" | grep -q -x "Vantorel MIDI 1" && break; sleep 1; done
+card=\$(sed -n 's/^ *\([0-9]*\) \[.*f_midi.*/\1/p' /proc/asound/cards | head -n 1)
+echo "attached again; the pedal's card is \$card"
+"$ZENTRIX_RAWMIDI_CAPTURE" /dev/snd/midiC\${card}D0 /mnt/replug.raw 2>/mnt/replug.capture-log &
+echo \$! >/tmp/replug-capture.pid
+sleep 1
+REPLUG
+say "replug: choosing output $usb, re-plugging the pedal, then updating"
+code=0
+timeout 600 "$ZENTRIX_UPDATE_AFTER_COMMAND" "$usb" "$ZENTRIX_SMALL_IMAGE" "bash /tmp/replug.sh" >/mnt/replug.log 2>&1 || code=$?
+sleep 1
+kill "$(cat /tmp/replug-capture.pid)" 2>/dev/null || true
+echo "$code" >/mnt/replug.code
+say "replug: exit code $code, $(tail -n 1 /mnt/replug.capture-log 2>/dev/null)"
+: >>/mnt/replug.raw
+gadget_card=$(sed -n 's/^ *\([0-9]*\) \[.*f_midi.*/\1/p' /proc/asound/cards | head -n 1)
+pedal_node=/dev/snd/midiC${gadget_card}D0
+
 # The Windows program under Wine, whose winmm reaches the same sequencer through Wine's ALSA
 # driver and numbers the outputs its own way. The lister may end with Wine's crash at exit
 # (see ListMidiOutputs.c); its list is whole before that.

@@ -12,7 +12,7 @@
 # Every step has a time limit; a VM that cannot boot fails the test.
 set -euo pipefail
 : "${ZENTRIX:?}" "${ZENTRIX_CHECK:?}" "${ZENTRIX_IMAGE:?}" "${ZENTRIX_LIST_OUTPUTS:?}" \
-  "${ZENTRIX_OPEN_LISTED_OUTPUT:?}" "${ZENTRIX_RAWMIDI_CAPTURE:?}" "${ZENTRIX_SOURCE_DIR:?}" "${ZENTRIX_RULES_ANSWERS:?}"
+  "${ZENTRIX_OPEN_LISTED_OUTPUT:?}" "${ZENTRIX_UPDATE_AFTER_COMMAND:?}" "${ZENTRIX_RAWMIDI_CAPTURE:?}" "${ZENTRIX_SOURCE_DIR:?}" "${ZENTRIX_RULES_ANSWERS:?}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 started=$SECONDS
@@ -39,7 +39,7 @@ work="$cache/work"
 rm -rf "$work"
 mkdir -p "$work/initramfs"/{bin,modules,proc,sys,dev,host,rw,newroot} "$work/results" "$work/bin"
 cp /bin/busybox "$work/initramfs/bin/busybox"
-cp "$ZENTRIX" "$ZENTRIX_LIST_OUTPUTS" "$ZENTRIX_OPEN_LISTED_OUTPUT" "$ZENTRIX_RAWMIDI_CAPTURE" \
+cp "$ZENTRIX" "$ZENTRIX_LIST_OUTPUTS" "$ZENTRIX_OPEN_LISTED_OUTPUT" "$ZENTRIX_UPDATE_AFTER_COMMAND" "$ZENTRIX_RAWMIDI_CAPTURE" \
    "$ZENTRIX_SOURCE_DIR/tests/real-alsa/in-vm.sh" "$ZENTRIX_SOURCE_DIR/scripts/with-window-manager" \
    "$ZENTRIX_SOURCE_DIR/scripts/within.sh" "$work/bin/"
 
@@ -90,6 +90,14 @@ chmod +x "$work/initramfs/init"
 
 bin="$work/bin"
 head -c 329 "$ZENTRIX_IMAGE" >"$work/small.syx"   # the first three messages of the built-in image
+# Messages as long as an image may hold (2048 bytes), and one that no MIDI port takes whole.
+python3 - "$work" <<'PY'
+import sys
+def message(length):
+    return b"\xf0" + bytes(i % 128 for i in range(length - 2)) + b"\xf7"
+open(sys.argv[1] + "/longest.syx", "wb").write(message(2048) * 3)
+open(sys.argv[1] + "/too-long.syx", "wb").write(message(8192))
+PY
 cp "$ZENTRIX_IMAGE" "$work/builtin.syx"            # for amidi
 
 # The Windows program, its output lister and a Wine prefix made here (Wine's first start in a
@@ -119,6 +127,8 @@ printf '%s\n' \
     "export ZENTRIX='$bin/$(basename "$ZENTRIX")' ZENTRIX_LIST_OUTPUTS='$bin/$(basename "$ZENTRIX_LIST_OUTPUTS")'" \
     "export ZENTRIX_RAWMIDI_CAPTURE='$bin/$(basename "$ZENTRIX_RAWMIDI_CAPTURE")'" \
     "export ZENTRIX_OPEN_LISTED_OUTPUT='$bin/$(basename "$ZENTRIX_OPEN_LISTED_OUTPUT")'" \
+    "export ZENTRIX_UPDATE_AFTER_COMMAND='$bin/$(basename "$ZENTRIX_UPDATE_AFTER_COMMAND")'" \
+    "export ZENTRIX_LONGEST_IMAGE='$work/longest.syx' ZENTRIX_TOO_LONG_IMAGE='$work/too-long.syx'" \
     "export ZENTRIX_WITH_WINDOW_MANAGER='$bin/with-window-manager' ZENTRIX_SMALL_IMAGE='$work/small.syx'" \
     "export ZENTRIX_IMAGE='$work/builtin.syx'" \
     "${wine_exports[@]}" "${web_exports[@]}" \
@@ -154,7 +164,7 @@ head -n 2 "$results/zentrix-list.txt" | diff - <(printf '1 Midi Through Port-0\n
 awk '{ print NR " " $0 }' "$results/outputs.txt" | diff - "$results/zentrix-list.txt" \
     || fail "zentrix --list differs from the framework's list"
 
-for case in builtin usb amidi file through reopen "${wine_cases[@]}" "${web_cases[@]}"; do
+for case in builtin usb amidi file through replug longest reopen "${wine_cases[@]}" "${web_cases[@]}"; do
     [ "$(cat "$results/$case.code")" -eq 0 ] || fail "the $case run ended with exit code $(cat "$results/$case.code")"
 done
 
@@ -174,6 +184,19 @@ for case in usb-unplug virmidi-unbind; do
 done
 echo "file: $(stat -c %s "$results/file.raw") bytes captured of $(stat -c %s "$work/small.syx")"
 "$ZENTRIX_CHECK" --raw --capture "$results/file.raw" --image "$work/small.syx"
+# The pedal chosen, then detached from the bus and attached again before the update started: it
+# came back as the same card and client, and the update reached it whole.
+sed 's/^/replug: /' "$results/replug.log"
+echo "replug: $(stat -c %s "$results/replug.raw") bytes captured of $(stat -c %s "$work/small.syx")"
+"$ZENTRIX_CHECK" --raw --capture "$results/replug.raw" --image "$work/small.syx"
+# Messages of the longest length an image may hold arrive whole; a longer one is refused before
+# anything is sent. What the kernel does with such a message when it is sent anyway, for the figures.
+echo "longest: $(stat -c %s "$results/longest.raw") bytes captured of $(stat -c %s "$work/longest.syx")"
+"$ZENTRIX_CHECK" --raw --capture "$results/longest.raw" --image "$work/longest.syx"
+[ "$(cat "$results/too-long.code")" -eq 2 ] || fail "the image with a message of 8192 bytes ended with exit code $(cat "$results/too-long.code"), not 2"
+[ ! -s "$results/too-long.raw" ] || fail "$(stat -c %s "$results/too-long.raw") bytes of an image with a message of 8192 bytes reached the pedal"
+grep -v "^ALSA lib" "$results/too-long.log" | sed 's/^/too-long: /'
+echo "figures: a message of 8192 bytes sent anyway, by open-listed-output: $(stat -c %s "$results/too-long-anyway.raw") bytes reached the pedal; the kernel said: $(paste -sd ';' "$results/too-long-anyway.kernel")"
 # The output listed at start-up, opened after another device had gone: its own device got the image.
 sed 's/^/reopen: /' "$results/reopen.log"
 grep -q "^listed after the change: VirMIDI 0-0" "$results/reopen.log" || fail "Midi Through was not removed before the output was opened"

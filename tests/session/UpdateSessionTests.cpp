@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 // The one mapping from what an update delivered to how an unattended run ends.
 struct ExitRow
 {
@@ -93,3 +95,66 @@ TEST (Session, StopEndsTheUpdateBetweenMessagesAndTellsWhatWasDelivered)
     for (size_t i = 0; i < delivered.size(); ++i)
         ASSERT_EQ (delivered[i].bytes, image[i]) << "message " << i + 1;
 }
+
+// A device plugged in again after it was chosen: the old connection is dead, and sends through
+// it go nowhere and still succeed. The update reaches the chosen device, or, where another
+// device has taken its place, nothing does and the run says so.
+struct ReplugRow
+{
+    const char* name;
+    const char* unplugAfterBytes;   // "0": between the choice and the start
+    const char* replugAs;
+    ProtocolBaseClass::Outcome outcome;
+    ProtocolBaseClass::Delivery delivery;
+    size_t messagesToThePedal;
+};
+
+class SessionReplug : public testing::TestWithParam<ReplugRow> {};
+
+TEST_P (SessionReplug, SendsToTheChosenDeviceOrFails)
+{
+    const auto& row = GetParam();
+    VirtualMidiSetup::Config config { "Midi Through,Vantorel MIDI 1" };
+    config.unplugAfterBytes = row.unplugAfterBytes;
+    config.replugAs = row.replugAs;
+    VirtualMidiSetup midi (config);
+
+    // The first three messages of the built-in image, 9 + 160 + 160 bytes.
+    const juce::TemporaryFile folder;
+    folder.getFile().createDirectory();
+    const juce::File builtIn (ZENTRIX_BUILTIN_IMAGE);
+    juce::MemoryBlock whole;
+    ASSERT_TRUE (builtIn.loadFileAsData (whole));
+    const auto* bytes = static_cast<const juce::uint8*> (whole.getData());
+    const ImageBytes::Bytes small (bytes, bytes + 329);
+    const auto file = ImageBytes::writeTemp (folder.getFile(), "small.syx", small);
+
+    UpdateSession session (true);
+    ASSERT_EQ (session.useFile (file.getFullPathName(), FileFirmwareClass::Boxes::none).outcome, FirmwareFileReader::Outcome::loaded);
+
+    std::optional<ProtocolBaseClass::Outcome> outcome;
+    session.onRunEnded = [&] (ProtocolBaseClass::Outcome o)  { outcome = o; };
+
+    ASSERT_EQ (session.openOutput (2), "");
+    ASSERT_TRUE (session.start());
+    ASSERT_TRUE (pumpUntil ([&] { return outcome.has_value(); }, 10000));
+
+    EXPECT_EQ (*outcome, row.outcome);
+    EXPECT_EQ (session.stop(), row.delivery);
+
+    const auto image = ImageBytes::split (small.data(), small.size());
+    const auto delivered = midi.delivered();
+    ASSERT_EQ (delivered.size(), row.messagesToThePedal) << "no message may reach another device";
+
+    for (size_t i = 0; i < delivered.size(); ++i)
+    {
+        EXPECT_EQ (delivered[i].device, "Vantorel MIDI 1");
+        EXPECT_EQ (delivered[i].bytes, image[i]) << "message " << i + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, SessionReplug, testing::Values (
+    ReplugRow { "SameDeviceBeforeTheStart",    "0",  "Vantorel MIDI 1", ProtocolBaseClass::Outcome::completed,  ProtocolBaseClass::Delivery::whole,   3 },
+    ReplugRow { "AnotherDeviceBeforeTheStart", "0",  "Other Synth",     ProtocolBaseClass::Outcome::outputLost, ProtocolBaseClass::Delivery::nothing, 0 },
+    ReplugRow { "AnotherDeviceDuringTheUpdate", "9", "Other Synth",     ProtocolBaseClass::Outcome::outputLost, ProtocolBaseClass::Delivery::part,    1 }),
+    CaseName());

@@ -20,6 +20,7 @@ struct VirtualMidiSetup
         const char* inputBytes = "";
         const char* unplugAfterBytes = "";
         const char* laterOutputs = nullptr;   // null: the outputs never change
+        const char* replugAs = "";            // an unplug is a re-plug, as this device
     };
 
     explicit VirtualMidiSetup (const Config& c)
@@ -30,6 +31,7 @@ struct VirtualMidiSetup
         setenv ("ZENTRIX_VMIDI_INPUTS", c.inputs, 1);
         setenv ("ZENTRIX_VMIDI_INPUT_BYTES", c.inputBytes, 1);
         setenv ("ZENTRIX_VMIDI_UNPLUG_AFTER_BYTES", c.unplugAfterBytes, 1);
+        setenv ("ZENTRIX_VMIDI_REPLUG_AS", c.replugAs, 1);
         setenv ("ZENTRIX_VMIDI_CAPTURE", capture.getFile().getFullPathName().toRawUTF8(), 1);
 
         if (c.laterOutputs != nullptr)

@@ -102,11 +102,17 @@ namespace
     }
 
     // Unplugged devices are gone for every client of the process, as a device is the same for all.
+    // A re-plugged one is back at once at its client number, perhaps as another device, and the
+    // connections made to it before are dead.
     struct Unplugs
     {
         std::mutex mutex;
         std::map<std::string, long long> received;   // bytes delivered to each output device
         std::set<std::string> gone;
+        std::set<std::string> replugged;             // each device is re-plugged once at most
+        std::set<std::string> leaving;               // to be unplugged after a delay
+        std::map<int, int> plugging;                 // by client: how often it was plugged in again
+        std::map<int, std::string> renamed;          // by client: the name of the device plugged in there
     };
 
     Unplugs& unplugs()
@@ -120,6 +126,24 @@ namespace
         auto& u = unplugs();
         const std::lock_guard<std::mutex> lock (u.mutex);
         return u.gone.count (device.name) != 0;
+    }
+
+    // The name the device at this client shows now: another one's, once that took its place.
+    std::string currentName (const Device& device)
+    {
+        auto& u = unplugs();
+        const std::lock_guard<std::mutex> lock (u.mutex);
+        const auto renamed = u.renamed.find (device.client);
+        return renamed != u.renamed.end() ? renamed->second : device.name;
+    }
+
+    // Which plugging-in of the device at this client a connection reaches: a connection made
+    // before a re-plug reaches nothing after it.
+    int pluggingOf (int client)
+    {
+        auto& u = unplugs();
+        const std::lock_guard<std::mutex> lock (u.mutex);
+        return u.plugging[client];
     }
 
     // Announces a device's departure to every listening client, as the System client's announce
@@ -159,6 +183,8 @@ namespace
         std::string capturePath;
         std::vector<unsigned char> inputBytes;
         long long unplugAfterBytes = -1;   // never
+        std::string replugAs;              // empty: an unplugged device stays away
+        int unplugDelayMs = 0;             // from the count reached to the unplug
 
         Config()
         {
@@ -207,6 +233,12 @@ namespace
 
             if (const char* after = std::getenv ("ZENTRIX_VMIDI_UNPLUG_AFTER_BYTES"); after != nullptr && *after != '\0')
                 unplugAfterBytes = std::atoll (after);
+
+            if (const char* as = std::getenv ("ZENTRIX_VMIDI_REPLUG_AS"))
+                replugAs = as;
+
+            if (const char* delay = std::getenv ("ZENTRIX_VMIDI_UNPLUG_DELAY_MS"))
+                unplugDelayMs = std::atoi (delay);
         }
 
         // A device that is still plugged in, by its client number.
@@ -221,23 +253,60 @@ namespace
 
         // Counts what an output device received; once it has had its share, it is unplugged and
         // every client listening to the announcements hears that its port and client have gone.
+        // With replugAs it is plugged in again at once instead (not announced): same client and
+        // port number, the connections made before dropped, and named replugAs from then on.
+        // With unplugDelayMs the device leaves that long after its share, as a pedal that restarts
+        // once it has its image does.
         void countDelivered (const Device& device, size_t length) const
         {
             if (unplugAfterBytes < 0)
                 return;
 
-            bool unpluggedNow = false;
+            // The announcement is made outside the lock, which a client's own lock may be held around.
+            const auto unplug = [] (const std::string& name, int client)
+            {
+                bool unpluggedNow = false;
+
+                {
+                    auto& u = unplugs();
+                    const std::lock_guard<std::mutex> lock (u.mutex);
+                    unpluggedNow = u.gone.insert (name).second;
+                }
+
+                if (unpluggedNow)
+                    announceExit (client);
+            };
 
             {
                 auto& u = unplugs();
                 const std::lock_guard<std::mutex> lock (u.mutex);
 
-                if ((u.received[device.name] += (long long) length) >= unplugAfterBytes)
-                    unpluggedNow = u.gone.insert (device.name).second;
+                if ((u.received[device.name] += (long long) length) < unplugAfterBytes)
+                    return;
+
+                if (! replugAs.empty())
+                {
+                    if (u.replugged.insert (device.name).second)
+                    {
+                        ++u.plugging[device.client];
+                        u.renamed[device.client] = replugAs;
+                    }
+
+                    return;
+                }
+
+                if (unplugDelayMs > 0 && ! u.leaving.insert (device.name).second)
+                    return;   // already on its way out
             }
 
-            if (unpluggedNow)
-                announceExit (device.client);
+            if (unplugDelayMs <= 0)
+                return unplug (device.name, device.client);
+
+            std::thread ([unplug, name = device.name, client = device.client, delay = unplugDelayMs]
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (delay));
+                unplug (name, client);
+            }).detach();
         }
 
         // One line per delivered message: start ns, end ns, device, length, bytes in hex.
@@ -249,7 +318,7 @@ namespace
 
             std::string line = std::to_string (std::chrono::duration_cast<std::chrono::nanoseconds> (started.time_since_epoch()).count())
                                + "\t" + std::to_string (std::chrono::duration_cast<std::chrono::nanoseconds> (finished.time_since_epoch()).count())
-                               + "\t" + device.name + "\t" + std::to_string (length) + "\t";
+                               + "\t" + currentName (device) + "\t" + std::to_string (length) + "\t";
 
             static const char* hex = "0123456789ABCDEF";
 
@@ -279,6 +348,7 @@ namespace
         std::string name;
         unsigned int caps = 0, type = 0;
         int connectedClient = -1;   // the device this port talks to, or -1
+        int connectedPlugging = 0;  // which plugging-in of that device the connection reached
     };
 }
 
@@ -320,6 +390,7 @@ namespace
         if (d == nullptr || d->isOutput != toOutput)
             return -EINVAL;
 
+        const auto plugging = pluggingOf (client);
         const std::lock_guard<std::mutex> lock (seq->mutex);
         const auto port = seq->ports.find (myPort);
 
@@ -327,6 +398,7 @@ namespace
             return -EINVAL;
 
         port->second.connectedClient = client;
+        port->second.connectedPlugging = plugging;
         return 0;
     }
 
@@ -459,7 +531,7 @@ int snd_seq_query_next_client (snd_seq_t* seq, snd_seq_client_info_t* info)
         {
             info->client = d.client;
             info->numPorts = 1;
-            std::snprintf (info->name, sizeof (info->name), "%s", d.name.c_str());
+            std::snprintf (info->name, sizeof (info->name), "%s", currentName (d).c_str());
             return 0;
         }
     }
@@ -506,7 +578,7 @@ int snd_seq_query_next_port (snd_seq_t* seq, snd_seq_port_info_t* info)
         info->capability = d->isOutput ? (SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE)
                                        : (SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ);
         info->type = SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_HARDWARE | SND_SEQ_PORT_TYPE_PORT;
-        std::snprintf (info->name, sizeof (info->name), "%s", d->name.c_str());
+        std::snprintf (info->name, sizeof (info->name), "%s", currentName (*d).c_str());
         return 0;
     }
 
@@ -615,6 +687,7 @@ int snd_seq_event_output_direct (snd_seq_t* seq, snd_seq_event_t* ev)
     }
 
     int destClient = -1;
+    int plugging = 0;
 
     {
         const std::lock_guard<std::mutex> lock (seq->mutex);
@@ -624,6 +697,7 @@ int snd_seq_event_output_direct (snd_seq_t* seq, snd_seq_event_t* ev)
             return -EINVAL;
 
         destClient = port->second.connectedClient;
+        plugging = port->second.connectedPlugging;
     }
 
     const auto started = Clock::now();
@@ -632,9 +706,9 @@ int snd_seq_event_output_direct (snd_seq_t* seq, snd_seq_event_t* ev)
     if (const auto bps = seq->config.bytesPerSecond; bps > 0)
         std::this_thread::sleep_until (started + std::chrono::nanoseconds ((long long) (1.0e9 * (double) length / bps)));
 
-    // A send to an unplugged device goes nowhere and succeeds, as ALSA's does once a port has
-    // lost its subscribers.
-    if (const auto* d = seq->config.deviceForClient (destClient))
+    // A send to an unplugged device, or through a connection a re-plug dropped, goes nowhere and
+    // succeeds, as ALSA's does once a port has lost its subscribers.
+    if (const auto* d = seq->config.deviceForClient (destClient); d != nullptr && pluggingOf (destClient) == plugging)
     {
         seq->config.record (*d, bytes, length, started, Clock::now());
         seq->config.countDelivered (*d, length);
