@@ -17,9 +17,21 @@ void Application::endWith (ExitCode code)
     quit();
 }
 
+void Application::refuse (const juce::String& boxTitle, const juce::String& problem, bool display)
+{
+    printLine (stderr, "zentrix: " + problem + " Nothing was sent.");
+
+    if (display)
+        juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon, boxTitle,
+                                           options.autoUpdate ? problem + "\n Nothing is sent." : problem);
+
+    endWith (ExitCode::nothingSent);
+}
+
 bool Application::takeInstanceLock (bool display)
 {
     instanceLock = std::make_unique<InstanceLock>();
+    juce::String problem;
 
     switch (instanceLock->getState())
     {
@@ -27,7 +39,8 @@ bool Application::takeInstanceLock (bool display)
             return true;
 
         case InstanceLock::State::heldByAnother:
-            // A second window launch ends quietly, as it always has; an unattended run must not look done.
+            // A second window launch of the same user ends quietly, as it always has; an
+            // unattended run must not look done.
             if (options.autoUpdate)
             {
                 printLine (stderr, "zentrix: another Zentrix is running; nothing was sent.");
@@ -40,17 +53,18 @@ bool Application::takeInstanceLock (bool display)
 
             return false;
 
+        case InstanceLock::State::heldByAnotherUser:
+            problem = "Another Zentrix is running, started by another user of this computer; only one Zentrix "
+                      "runs at a time, since two updates at once would mix their messages on the pedal.";
+            break;
+
         case InstanceLock::State::unavailable:
+            problem = "Zentrix cannot make sure that no other Zentrix is running: " + instanceLock->getProblem() + ".";
             break;
     }
 
-    const auto problem = "Zentrix cannot make sure that no other Zentrix is running: " + instanceLock->getProblem() + ".";
-    printLine (stderr, "zentrix: " + problem + " Nothing was sent.");
-
-    if (! options.autoUpdate && display)
-        juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon, "Zentrix cannot start", problem);
-
-    endWith (ExitCode::nothingSent);
+    // Intended: an unattended run tells it on standard error only, as for another Zentrix of its user.
+    refuse ("Zentrix cannot start", problem, display && ! options.autoUpdate);
     return false;
 }
 
@@ -61,6 +75,14 @@ void Application::initialise (const juce::String&)
     // The arguments as the platform split them: the joined text the framework offers puts
     // quotation marks around an argument that holds a blank.
     options = CommandLineOptions::parse (getCommandLineParameterArray());
+
+    // A command line that is not understood never reaches a device: an unattended run sends
+    // nothing, since nobody would see it write where nobody asked. Intended: a window launch (as
+    // a double click starts it) and a question go on, and only warn.
+    const auto refuseCommandLine = options.problem.isNotEmpty() && options.autoUpdate && ! options.onlyAsks();
+
+    if (options.problem.isNotEmpty() && ! refuseCommandLine)
+        printLine (stderr, "zentrix: " + options.problem + " It is ignored.");
 
     if (options.onlyAsks())
     {
@@ -83,6 +105,13 @@ void Application::initialise (const juce::String&)
         juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
     }
 
+    // Before the lock and the outputs: a refused run opens nothing.
+    if (refuseCommandLine)
+    {
+        refuse ("Command line not understood", options.problem, display);
+        return;
+    }
+
     if (! takeInstanceLock (display))
         return;
 
@@ -93,8 +122,8 @@ void Application::initialise (const juce::String&)
     {
         if (! options.autoUpdate)
         {
-            printLine (stderr, "zentrix: there is no display for the window; to update without one, run "
-                               "zentrix --autoupdate --outputid N (zentrix --list lists the outputs, zentrix --help tells more).");
+            printLine (stderr, juce::String ("zentrix: there is no display for the window; to update without one, run "
+                                             "zentrix --autoupdate --outputid N (") + CommandLineOptions::whereToLook + ").");
             endWith (ExitCode::nothingSent);
             return;
         }
@@ -110,6 +139,14 @@ void Application::initialise (const juce::String&)
 
     session = std::make_unique<UpdateSession> (options.autoUpdate);
     mainWindow = std::make_unique<MainWindow> (*session, options);
+
+    // The window has started an unattended update by now, unless it had nothing to send; the
+    // console names the output, as it does without a display.
+    const auto& upload = session->getUpload();
+
+    if (options.autoUpdate && (upload.isThreadRunning() || upload.getDelivery() != ProtocolBaseClass::Delivery::nothing))
+        printLine (stdout, HeadlessUpdate::startLine (*session, options));
+
     mainWindow->centreWithSize (MainWindow::width, MainWindow::height);
     mainWindow->setVisible (true);
     mainWindow->setResizeLimits (MainWindow::width, MainWindow::height, MainWindow::width, MainWindow::height);

@@ -36,6 +36,10 @@ private:
     // Ends the run at once with this exit code.
     void endWith (ExitCode code);
 
+    // Ends the run before anything is sent, with exit code 2, having told why on standard error
+    // and, with a display, in a box.
+    void refuse (const juce::String& boxTitle, const juce::String& problem, bool display);
+
     CommandLineOptions options;
     std::unique_ptr<QuitOnSignals> quitOnSignals;
     std::unique_ptr<InstanceLock> instanceLock;

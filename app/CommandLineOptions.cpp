@@ -6,6 +6,8 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <optional>
+
 int CommandLineOptions::readLeadingInteger (const juce::String& text)
 {
     auto p = text.getCharPointer();
@@ -32,27 +34,117 @@ CommandLineOptions CommandLineOptions::parse (const juce::StringArray& arguments
     return parse (arguments.joinIntoString (" "));
 }
 
+namespace
+{
+    const CommandLineOptions::KnownOption* findOption (const juce::String& word)
+    {
+        for (const auto& option : CommandLineOptions::knownOptions)
+            if (word.equalsIgnoreCase (option.name))
+                return &option;
+
+        return nullptr;
+    }
+
+    // A word as a message quotes it; a very long one is cut short.
+    juce::String quoted (const juce::String& word)
+    {
+        constexpr int longest = 40;
+        return "\"" + (word.length() > longest ? word.substring (0, longest) + "..." : word) + "\"";
+    }
+}
+
+bool CommandLineOptions::isWholeNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    if (p.isEmpty())
+        return false;
+
+    for (; ! p.isEmpty(); ++p)
+        if (*p < '0' || *p > '9')
+            return false;
+
+    return true;
+}
+
 CommandLineOptions CommandLineOptions::parse (const juce::String& commandLine)
 {
     CommandLineOptions options;
+    const auto fileAt = commandLine.indexOfWholeWordIgnoreCase ("--file");
 
-    if (commandLine.containsWholeWordIgnoreCase ("--file"))
+    if (fileAt >= 0)
     {
         options.hasFile = true;
-        options.filePath = commandLine.fromFirstOccurrenceOf ("--file", false, true).trim();
+        options.filePath = commandLine.substring (fileAt + juce::String ("--file").length()).trim();
     }
 
-    if (commandLine.containsWholeWordIgnoreCase ("--autoupdate"))
+    // Intended: --autoupdate counts anywhere, inside the path too, so that a misplaced --file
+    // never turns an unattended run into a window session; the unattended run then refuses the
+    // file it cannot find.
+    options.autoUpdate = commandLine.containsWholeWordIgnoreCase ("--autoupdate");
+
+    auto words = juce::StringArray::fromTokens (fileAt >= 0 ? commandLine.substring (0, fileAt) : commandLine, " \t\r\n", "");
+    words.removeEmptyStrings();
+
+    const auto tell = [&options] (const juce::String& sentence)
     {
-        options.autoUpdate = true;
-        options.inputId = readLeadingInteger (commandLine.fromFirstOccurrenceOf ("--inputid ", false, true));
-        options.outputId = juce::jmax (1, readLeadingInteger (commandLine.fromFirstOccurrenceOf ("--outputid ", false, true)));
+        if (options.problem.isEmpty())
+            options.problem = sentence + " (" + whereToLook + ").";
+    };
+
+    std::optional<int> outputId, inputId;   // the first of each wins
+
+    for (int i = 0; i < words.size(); ++i)
+    {
+        const auto& word = words[i];
+        const auto name = word.upToFirstOccurrenceOf ("=", false, false);
+        const auto withEquals = name.length() < word.length();
+        const auto* option = findOption (name);
+
+        // "--file" ends the words, so only the other options come here.
+        if (option == nullptr || (withEquals && option->argument != Argument::number))
+        {
+            tell (quoted (word) + " is not an option");
+            continue;
+        }
+
+        if (option->argument != Argument::number)
+        {
+            options.help = options.help || name.equalsIgnoreCase ("--help");
+            options.list = options.list || name.equalsIgnoreCase ("--list");
+            options.version = options.version || name.equalsIgnoreCase ("--version");
+            continue;
+        }
+
+        // The number after "=", or the next word unless that is an option of its own.
+        juce::String value;
+
+        if (withEquals)
+            value = word.fromFirstOccurrenceOf ("=", false, false);
+        else if (i + 1 < words.size() && ! words[i + 1].startsWith ("--"))
+            value = words[++i];
+
+        if (! isWholeNumber (value))
+        {
+            tell (juce::String (option->name) + " needs a whole number" + (value.isEmpty() ? juce::String() : ", not " + quoted (value)));
+            continue;
+        }
+
+        auto& id = name.equalsIgnoreCase ("--outputid") ? outputId : inputId;
+
+        if (! id.has_value())
+            id = readLeadingInteger (value);
     }
 
-    const auto beforeFile = options.hasFile ? commandLine.upToFirstOccurrenceOf ("--file", false, true) : commandLine;
-    options.help = beforeFile.containsWholeWordIgnoreCase ("--help");
-    options.list = beforeFile.containsWholeWordIgnoreCase ("--list");
-    options.version = beforeFile.containsWholeWordIgnoreCase ("--version");
+    if (options.autoUpdate)
+    {
+        options.outputId = juce::jmax (1, outputId.value_or (1));
+        options.inputId = inputId.value_or (0);
+    }
+
     return options;
 }
 
@@ -69,6 +161,10 @@ juce::String CommandLineOptions::usage()
         << "\n"
         << "Writes the firmware of the Vantorel pedal to the pedal through a MIDI output.\n"
         << "Without --autoupdate a window opens: choose the output and click the update button.\n"
+        << "Options match in any letter case, and a number may also follow its option after\n"
+        << "\"=\" (--outputid=2). A word that is not an option, or a number that is not a\n"
+        << "whole number, ends an unattended run before anything is sent; a window opens all\n"
+        << "the same, with a warning.\n"
         << "\n"
         << "Options:\n"
         << "  --autoupdate   update at once and quit, without waiting for a person. Without a\n"
@@ -92,9 +188,10 @@ juce::String CommandLineOptions::usage()
         << "     session)\n"
         << code (ExitCode::incomplete) << "the update started and did not complete (device lost, disconnected,\n"
         << "     closed or interrupted): the pedal may hold part of an image\n"
-        << code (ExitCode::nothingSent) << "nothing was sent: no such output or it cannot be opened, the named\n"
-        << "     file cannot be used, no display for a window session, another\n"
-        << "     Zentrix is running, or Zentrix cannot make sure that none is\n"
+        << code (ExitCode::nothingSent) << "nothing was sent: the command line is not understood, no such output\n"
+        << "     or it cannot be opened, the named file cannot be used, no display for a\n"
+        << "     window session, another Zentrix is running, or Zentrix cannot make sure\n"
+        << "     that none is\n"
         << "\n"
         << "Example:\n"
         << "  zentrix --list\n"

@@ -26,12 +26,17 @@ HeadlessUpdate::HeadlessUpdate (UpdateSession& sessionToShow, const CommandLineO
     session.getUpload().addChangeListener (this);
     session.onRunEnded = [this] (ProtocolBaseClass::Outcome outcome)  { runEnded (outcome); };
 
+    printLine (stdout, startLine (session, options));
+    started = session.start();
+}
+
+juce::String HeadlessUpdate::startLine (UpdateSession& session, const CommandLineOptions& options)
+{
     const auto& firmware = session.getFirmware();
     const auto what = options.hasFile ? options.filePath
                                       : "firmware version " + firmware.getVersion() + UpdateTexts::revisionSuffix (firmware.revision);
-    printLine (stdout, "Writing " + what + " to output " + juce::String (options.outputId)
-                         + " (" + session.getPort().getNames()[options.outputId - 1] + ")");
-    started = session.start();
+    return "Writing " + what + " to output " + juce::String (options.outputId)
+         + " (" + session.getPort().getNames()[options.outputId - 1] + ")";
 }
 
 HeadlessUpdate::~HeadlessUpdate()
@@ -101,8 +106,7 @@ void HeadlessUpdate::changeListenerCallback (juce::ChangeBroadcaster*)
 
     if (toTerminal)
     {
-        std::fputs (("\r" + text).toRawUTF8(), stdout);
-        std::fflush (stdout);
+        writeToConsole (stdout, "\r" + text);
         lineOpen = true;
     }
     else
@@ -129,7 +133,7 @@ void HeadlessUpdate::runEnded (ProtocolBaseClass::Outcome outcome)
 void HeadlessUpdate::endLine()
 {
     if (lineOpen)
-        std::fputs ("\n", stdout);
+        writeToConsole (stdout, "\n");
 
     lineOpen = false;
 }

@@ -19,6 +19,10 @@ public:
     // and in the exit code.
     ExitCode finish();
 
+    // The line an unattended run prints as its update starts, so that a log names the output it
+    // writes to: what is written, and to which output (an id the session has opened).
+    static juce::String startLine (UpdateSession& session, const CommandLineOptions& options);
+
 private:
     bool useFile (const juce::String& path);
     bool useOutput (int id);

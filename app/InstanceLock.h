@@ -11,9 +11,10 @@ class InstanceLock final
 public:
     enum class State
     {
-        held,            // this process runs alone
-        heldByAnother,   // another Zentrix runs
-        unavailable      // the lock cannot be taken: see getProblem()
+        held,               // this process runs alone
+        heldByAnother,      // another Zentrix of this user runs (on Windows: any other Zentrix)
+        heldByAnotherUser,  // another user's Zentrix runs (POSIX only)
+        unavailable         // the lock cannot be taken: see getProblem()
     };
 
     InstanceLock();

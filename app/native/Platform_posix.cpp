@@ -1,9 +1,10 @@
-// What Linux and macOS share: the single-instance lock and the signals.
+// What Linux and macOS share: the console, the single-instance lock and the signals.
 
 #include <juce_core/system/juce_TargetPlatform.h>
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
 
+#include "../ConsoleText.h"
 #include "../InstanceLock.h"
 #include "../Platform.h"
 #include "../QuitOnSignals.h"
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -24,19 +26,57 @@ bool Platform::isTerminal (std::FILE* stream)
     return isatty (fileno (stream)) != 0;
 }
 
+void writeToConsole (std::FILE* stream, const juce::String& text)
+{
+    // Past the stream's buffer, which stays empty: no text waits there for a console that has
+    // gone, and the process's end has nothing to flush into one. A write only goes out when the
+    // console can take it now; a reader that has gone fails it (SIGPIPE is ignored, see
+    // QuitOnSignals), and the rest of the text is dropped.
+    const auto fd = fileno (stream);
+    const auto* data = text.toRawUTF8();
+    auto left = text.getNumBytesAsUTF8();
+
+    while (left > 0)
+    {
+        pollfd console { fd, POLLOUT, 0 };
+        const auto ready = poll (&console, 1, 0);
+
+        if (ready < 0 && errno == EINTR)
+            continue;
+
+        if (ready != 1 || (console.revents & POLLOUT) == 0)
+            return;
+
+        const auto written = write (fd, data, left);
+
+        if (written < 0 && errno == EINTR)
+            continue;
+
+        if (written <= 0)
+            return;
+
+        data += written;
+        left -= (size_t) written;
+    }
+}
+
 //==============================================================================
-// The lock is a file in /var/tmp that every user can read, locked with flock(), which needs no
-// more than reading: so a file left by root (as after a sudo) or by another user still serves
-// everyone. It is opened without following a link planted in its place, and a file that is not
-// a plain file, or that cannot be opened at all, is refused with the reason.
+// Two lock files in /var/tmp, locked with flock(), which needs no more than reading. Each
+// running Zentrix holds its user's own file (its name ends in the user id, only that user may
+// read it), taken first, and the shared file, which every user can read: so a file left by root
+// (as after a sudo) or by another user still serves everyone, and a shared lock held while the
+// user's own lock is free is held by another user's Zentrix. Both are opened without following
+// a link planted in their place; a file that is not a plain file, a user's own file that
+// another user made, and a file that cannot be opened at all are refused with the reason.
 struct InstanceLock::Pimpl
 {
-    int fd = -1;
+    int ownFd = -1, sharedFd = -1;
 
     ~Pimpl()
     {
-        if (fd >= 0)
-            close (fd);   // releases the lock
+        for (const auto fd : { sharedFd, ownFd })
+            if (fd >= 0)
+                close (fd);   // releases the lock
     }
 };
 
@@ -48,7 +88,7 @@ namespace
         return varTmp.isDirectory() ? varTmp : juce::File ("/tmp");
     }
 
-    int openLockFile (const char* path)
+    int openLockFile (const char* path, mode_t mode)
     {
         constexpr int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
         const auto fd = open (path, flags);
@@ -56,63 +96,91 @@ namespace
         if (fd >= 0 || errno != ENOENT)
             return fd;
 
-        // Created readable by everyone, whatever the umask; the file exists already when another
+        // Created with this mode, whatever the umask; the file exists already when another
         // process won the race to create it.
-        const auto created = open (path, flags | O_CREAT | O_EXCL, 0644);
+        const auto created = open (path, flags | O_CREAT | O_EXCL, mode);
 
         if (created >= 0)
         {
-            fchmod (created, 0644);
+            fchmod (created, mode);
             return created;
         }
 
         return errno == EEXIST ? open (path, flags) : -1;
+    }
+
+    enum class Owner { anyone, thisUser };
+
+    // Opens and locks one lock file into fd; on failure, problem says why.
+    InstanceLock::State takeLockFile (const juce::String& path, Owner owner, int& fd, juce::String& problem)
+    {
+        const auto fail = [&problem, &path] (const juce::String& why)
+        {
+            problem = "the lock file " + path + " " + why;
+            return InstanceLock::State::unavailable;
+        };
+
+        fd = openLockFile (path.toRawUTF8(), owner == Owner::thisUser ? 0600 : 0644);
+
+        if (fd < 0)
+            return fail (errno == ELOOP ? juce::String ("is a symbolic link") : "cannot be opened: " + juce::String (std::strerror (errno)));
+
+        struct stat info {};
+
+        if (fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+            return fail ("is not a plain file");
+
+        // Another user who made it, or may read it, could hold it and pass for this user's own
+        // Zentrix.
+        if (owner == Owner::thisUser && info.st_uid != geteuid())
+            return fail ("belongs to another user");
+
+        if (owner == Owner::thisUser && (info.st_mode & 077) != 0)
+            fchmod (fd, 0600);
+
+        if (flock (fd, LOCK_EX | LOCK_NB) == 0)
+            return InstanceLock::State::held;
+
+        if (errno == EWOULDBLOCK)
+            return InstanceLock::State::heldByAnother;
+
+        return fail ("cannot be locked: " + juce::String (std::strerror (errno)));
     }
 }
 
 InstanceLock::InstanceLock()
     : pimpl (std::make_unique<Pimpl>())
 {
-    const auto path = lockFolder().getChildFile (name()).getFullPathName();
-    const auto fail = [this, &path] (const juce::String& why)
-    {
-        state = State::unavailable;
-        problem = "the lock file " + path + " " + why;
-    };
+    const auto folder = lockFolder();
+    const auto own = folder.getChildFile (name() + ".uid" + juce::String ((juce::uint64) geteuid())).getFullPathName();
 
-    pimpl->fd = openLockFile (path.toRawUTF8());
+    // This user's own lock first: a Zentrix holds it from before it takes the shared one to its
+    // end, so the shared lock held while this one was free is another user's.
+    state = takeLockFile (own, Owner::thisUser, pimpl->ownFd, problem);
 
-    if (pimpl->fd < 0)
-    {
-        fail (errno == ELOOP ? juce::String ("is a symbolic link") : "cannot be opened: " + juce::String (std::strerror (errno)));
+    if (state != State::held)
         return;
-    }
 
-    struct stat info {};
+    state = takeLockFile (folder.getChildFile (name()).getFullPathName(), Owner::anyone, pimpl->sharedFd, problem);
 
-    if (fstat (pimpl->fd, &info) != 0 || ! S_ISREG (info.st_mode))
-    {
-        fail ("is not a plain file");
-        return;
-    }
-
-    if (flock (pimpl->fd, LOCK_EX | LOCK_NB) == 0)
-        state = State::held;
-    else if (errno == EWOULDBLOCK)
-        state = State::heldByAnother;
-    else
-        fail ("cannot be locked: " + juce::String (std::strerror (errno)));
+    if (state == State::heldByAnother)
+        state = State::heldByAnotherUser;
 }
 
 InstanceLock::~InstanceLock() = default;
 
 //==============================================================================
-// The handler only writes a byte to a pipe, which is safe in a signal handler; a thread of its
-// own reads it and leaves the quit to the message thread.
+// SIGINT and SIGTERM ask for a stop. The handler only writes a byte to a pipe, which is safe in
+// a signal handler; a thread of its own reads it and leaves the quit to the message thread.
+// A console that goes away asks for nothing: SIGHUP (a terminal closed, an SSH session
+// dropped) and SIGPIPE (a reader such as head that has read enough) are ignored, as nohup
+// would, and so is SIGTTOU, which would stop a run in the background that writes to its
+// terminal. Intended: they stay ignored to the process's end, past the last write.
 namespace
 {
     int signalPipe[2] = { -1, -1 };
     constexpr int quitSignals[] = { SIGINT, SIGTERM };
+    constexpr int ignoredSignals[] = { SIGHUP, SIGPIPE, SIGTTOU };
     struct sigaction previousActions[2];
 
     constexpr char quitByte = 1, stopByte = 0;
@@ -130,6 +198,9 @@ struct QuitOnSignals::Pimpl
 
 QuitOnSignals::QuitOnSignals()
 {
+    for (const auto ignored : ignoredSignals)
+        std::signal (ignored, SIG_IGN);
+
     if (pipe (signalPipe) != 0)
         return;
 

@@ -1,10 +1,11 @@
 // Windows: the console of a window program, Wine's MIDI driver at the end, the display test,
-// Ctrl+C, the single-instance lock and the terminal test.
+// Ctrl+C, the single-instance lock, the terminal test and the console's text.
 
 #include <juce_core/system/juce_TargetPlatform.h>
 
 #if JUCE_WINDOWS
 
+#include "../ConsoleText.h"
 #include "../InstanceLock.h"
 #include "../Platform.h"
 #include "../QuitOnSignals.h"
@@ -142,6 +143,13 @@ bool Platform::hasDisplay()
 bool Platform::isTerminal (std::FILE* stream)
 {
     return _isatty (_fileno (stream)) != 0;
+}
+
+void writeToConsole (std::FILE* stream, const juce::String& text)
+{
+    // Windows raises no signal for a pipe whose reader has gone: the write fails, and is dropped.
+    std::fputs (text.toRawUTF8(), stream);
+    std::fflush (stream);
 }
 
 //==============================================================================

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Without a display: the unattended update works with no window, prints its progress and ends
-# with an exit code a script can trust; every problem ends the run before anything is sent;
-# --list, --help and --version answer; a plain start says how to update and ends with 2.
+# with an exit code a script can trust; every problem, a command line not understood too, ends
+# the run before anything is sent; a console that goes away ends no update; --list, --help and
+# --version answer; a plain start says how to update and ends with 2.
 source "$(dirname "$0")/lib.sh"
 unset DISPLAY
 
@@ -37,6 +38,13 @@ expect_nothing_sent "a missing file" "missing.syx not found" "Pedal A" --autoupd
 expect_nothing_sent "a malformed file" "malformed.syx not used" "Pedal A" --autoupdate --file "$work/malformed.syx"
 expect_nothing_sent "a plain start" "no display.*--autoupdate" "Pedal A"
 
+# A command line not understood never writes to output 1 in its place: the message names where
+# to look (--list, --help).
+expect_nothing_sent "a word for the output id" "--outputid needs a whole number, not \"two\" (zentrix --list .*zentrix --help" \
+    "Pedal A,Pedal B" --autoupdate --outputid two
+expect_nothing_sent "a misspelt option" "\"--ouputid\" is not an option (zentrix --list .*zentrix --help" \
+    "Pedal A,Pedal B" --autoupdate --ouputid 2
+
 # The output is the device listed at start-up, by its identifier, even when another device has
 # gone since (Synth now stands where Pedal stood second); a device gone itself cannot be opened.
 rm -f "$capture"
@@ -53,6 +61,30 @@ rm -f "$capture"
 start_zentrix "Pedal" --autoupdate --file "$work/my files/small.syx"
 expect_exit 30 0
 "$ZENTRIX_CHECK" --capture "$capture" --image "$work/my files/small.syx" --mode normal || fail "the file with blanks in its path did not arrive"
+
+# --outputid=N is --outputid N.
+rm -f "$capture"
+start_zentrix "Pedal A,Pedal B" --autoupdate --outputid=2 --file "$work/my files/small.syx"
+expect_exit 30 0
+"$ZENTRIX_CHECK" --capture "$capture" --image "$work/my files/small.syx" --mode normal --device "Pedal B" || fail "--outputid=2 did not write to output 2"
+grep -qx "Writing .* to output 2 (Pedal B)" "$log" || fail "the run did not name output 2: $(head -n 1 "$log")"
+
+# A reader that has gone (head, once it has its line) ends no update: the whole image, exit code 0.
+rm -f "$capture"
+with_devices "Pedal" timeout 60 "$ZENTRIX" --autoupdate --outputid 1 2>"$errors" | head -n 1 >"$work/first-line" &&
+    codes=("${PIPESTATUS[@]}") || codes=("${PIPESTATUS[@]}")
+[ "${codes[0]}" -eq 0 ] || fail "the run into head -n 1 ended with exit code ${codes[0]}"
+check_capture --mode fast --pedal
+grep -qx "Writing .* to output 1 (Pedal)" "$work/first-line" || fail "head read: $(cat "$work/first-line")"
+
+# A terminal that hangs up (SIGHUP) asks for no stop, as under nohup: the update goes on to its end.
+rm -f "$capture"
+start_zentrix "Pedal" --autoupdate --outputid 1
+wait_for_messages 100 20
+kill -HUP "$zpid"
+expect_exit 60 0
+check_capture --mode fast --pedal
+[ "$(tail -n 1 "$log")" = "Update completed" ] || fail "the last line is: $(tail -n 1 "$log")"
 
 # The pedal gone just as its last message went out: no success is claimed.
 rm -f "$capture"

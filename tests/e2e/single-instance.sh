@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A second launch while one runs ends at once with exit code 0 and shows no second window.
 # An unattended run beside it ends with 2 and sends nothing; --list, --help and --version answer.
+# A hang-up of its terminal leaves the window session running.
 source "$(dirname "$0")/lib.sh"
 
 start_zentrix "Vantorel MIDI 1"
@@ -26,6 +27,14 @@ expect_version_line
 windows=$(xdotool search --onlyvisible --name "^Vantorel version" | wc -l)
 [ "$windows" -eq 1 ] || fail "$windows main windows are shown"
 running || fail "the first instance ended"
+
+# The terminal it was started from hanging up (SIGHUP) does not end the window session. A
+# POSIX signal: not sent to the Windows program.
+if [ "${ZENTRIX_UNDER_WINE:-0}" != 1 ]; then
+    kill -HUP "$zpid"
+    sleep 1
+    running || fail "SIGHUP ended the window session"
+fi
 
 close_window "$main"
 expect_exit 7
