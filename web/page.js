@@ -144,7 +144,7 @@ function portChanged(event) {
         showNotice("");
     } else if (port.state === "disconnected" && port === output) {
         if (upload !== null)
-            upload.lose();
+            upload.deviceLeft();
         else
             chooseOutput("");
     }
@@ -193,10 +193,6 @@ class Upload {
         this.sent += message.length;
         ++this.next;
         const last = this.next === this.messages.length;
-        // The device is looked at right after the last message, before the pause: a pedal that
-        // restarts by itself once it has its image is not taken for a lost one.
-        if (last && this.port.state !== "connected")
-            return this.lose();
         setProgress(this.sent / this.total, texts.uploading);
         this.waitUntil(sendTime + rules._zx_pause_ms(message.length, 0) + deliveryMarginMs, last);
     }
@@ -215,6 +211,16 @@ class Upload {
         });
     }
 
+    // Intended: a device that leaves once the last message has been sent completed the update
+    // (the pedal restarts with its new image). sendNext looks at the output before every send, and
+    // a statechange comes only in a later task, a few ms after the device left, so "still there
+    // to take the last message" is as much as the page can know: connected when that message was
+    // handed to the browser. A device heard gone before then has failed the update.
+    deviceLeft() {
+        if (this.next < this.messages.length)
+            this.lose();
+    }
+
     lose() {
         if (this.ended)
             return;
@@ -230,40 +236,51 @@ class Upload {
     }
 }
 
-// The clock that paces the sends: a worker's timer, or the page's own where no worker can be made
-// (slower in a hidden tab, never early).
+// The clock that paces the sends: a worker's timer, which a hidden tab does not slow down, and
+// the page's own beside it, which answers where the worker does not: where no worker can be made
+// or it fails, as on a host whose Content-Security-Policy allows no blob: worker (slower in a
+// hidden tab, never early). Whichever answers a wake first runs it, once.
 function makePacer() {
     let worker = null;
-    let pending = null;
+    let pending = null;     // the one wake asked for: { id, callback }
+    let timer = null;
+
+    const answer = (id) => {
+        if (pending === null || pending.id !== id)
+            return;
+        const callback = pending.callback;
+        pending = null;
+        clearTimeout(timer);
+        callback();
+    };
+    const dropWorker = () => {
+        if (worker !== null)
+            worker.terminate();
+        worker = null;
+    };
+
     try {
         const source = new Blob([byId("pacer").textContent], { type: "text/javascript" });
         worker = new Worker(URL.createObjectURL(source));
-        worker.onmessage = (event) => {
-            if (pending !== null && pending.id === event.data) {
-                const callback = pending.callback;
-                pending = null;
-                callback();
-            }
-        };
+        worker.onmessage = (event) => answer(event.data);
+        // A worker the host's policy refuses says so here, after the page has gone on.
+        worker.onerror = dropWorker;
+        worker.onmessageerror = dropWorker;
     } catch (error) {
         worker = null;
     }
-    let timer = null;
     return {
         wake(deadline, id, callback) {
             pending = { id, callback };
-            if (worker !== null) {
+            clearTimeout(timer);
+            timer = setTimeout(() => answer(id), Math.max(0, Math.ceil(deadline - performance.now())));
+            if (worker !== null)
                 worker.postMessage({ at: performance.timeOrigin + deadline, id });
-            } else {
-                clearTimeout(timer);
-                timer = setTimeout(() => { pending = null; callback(); }, Math.max(0, Math.ceil(deadline - performance.now())));
-            }
         },
         stop() {
             pending = null;
             clearTimeout(timer);
-            if (worker !== null)
-                worker.terminate();
+            dropWorker();
         },
     };
 }
@@ -284,7 +301,8 @@ async function runUpdate(port) {
     window.addEventListener("beforeunload", warnBeforeLeaving);
     try {
         const outcome = await upload.start();
-        if (outcome === "outputLost")
+        // A lost device, or a pedal that restarted after its last message, is no longer chosen.
+        if (outcome === "outputLost" || port.state !== "connected")
             chooseOutput("");
     } finally {
         window.removeEventListener("beforeunload", warnBeforeLeaving);
@@ -303,13 +321,22 @@ function updateClicked() {
     if (!navigator.locks)
         return runUpdate(port);
     ui.update.disabled = true;
+    const notStarted = () => {
+        showConnectionState();
+        showBox(pageTexts.otherPageTitle, pageTexts.otherPage);
+    };
+    let answered = false;
     return navigator.locks.request("zentrix-update", { ifAvailable: true }, (lock) => {
-        if (lock === null) {
-            showConnectionState();
-            showBox(pageTexts.otherPageTitle, pageTexts.otherPage);
-            return;
-        }
+        answered = true;
+        if (lock === null)
+            return notStarted();
         return runUpdate(port);
+    }).catch((error) => {
+        // A lock the browser refuses leaves the page unsure that no other page is updating: it
+        // sends nothing, as while another page holds the lock.
+        if (answered)
+            throw error;
+        notStarted();
     });
 }
 

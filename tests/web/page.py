@@ -6,14 +6,17 @@ Usage: page.py CASE, one of the cases below. CTest provides ZENTRIX_WEB_PAGE, ZE
 ZENTRIX_CHECK, ZENTRIX_IMAGE and ZENTRIX_ARTEFACTS. The case real-sequencer runs in the VM test
 with the kernel's sequencer instead of the stand-in; it needs only ZENTRIX_WEB_PAGE,
 ZENTRIX_WEB_OUTPUT (the output to choose) and ZENTRIX_ARTEFACTS."""
+import contextlib
+import functools
+import http.server
 import json
 import os
 import pathlib
 import subprocess
 import sys
 import tempfile
+import threading
 import time
-import urllib.request
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -23,9 +26,11 @@ PAGE = pathlib.Path(os.environ["ZENTRIX_WEB_PAGE"]).resolve()
 STANDIN = os.environ.get("ZENTRIX_STANDIN")
 CHECK = os.environ.get("ZENTRIX_CHECK")
 IMAGE = os.environ.get("ZENTRIX_IMAGE")
+IMAGE_BYTES = os.path.getsize(IMAGE) if IMAGE else None
 ARTEFACTS = pathlib.Path(os.environ["ZENTRIX_ARTEFACTS"])
 PEDAL = "Vantorel MIDI 1"
 UPDATE_SECONDS = 200    # a whole update from the page takes about 76 s
+STATUS = "Update progress: "
 
 
 class Failure(Exception):
@@ -114,7 +119,28 @@ class Browser:
         return self.text("progress-label")
 
     def wait_for_status(self, status, seconds=UPDATE_SECONDS):
-        self.wait_for(lambda: self.status() == "Update progress: " + status, f"the status {status!r}", seconds)
+        self.wait_for(lambda: self.status() == STATUS + status, f"the status {status!r}", seconds)
+
+    def wait_for_outcome(self, seconds=UPDATE_SECONDS):
+        """Waits until the update has ended, however it ended; returns its status."""
+        self.wait_for(lambda: self.status() not in (STATUS + "Uploading firmware", STATUS.strip()), "the update's outcome", seconds)
+        return self.status()[len(STATUS):]
+
+    def before_the_page(self, source):
+        """Runs the script in every page this browser opens from now on, before the page's own."""
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
+
+    def click_update(self):
+        self.driver.find_element("id", "update").click()
+
+    def button_usable(self):
+        return self.script("return !document.getElementById('update').disabled")
+
+    def selected_output(self):
+        return self.script("return document.getElementById('output').selectedOptions[0].textContent")
+
+    def messages_at_the_pedal(self):
+        return self.capture.read_text().count("\n") if self.capture.exists() else 0
 
     def screenshot(self, name):
         ARTEFACTS.mkdir(parents=True, exist_ok=True)
@@ -225,34 +251,66 @@ def case_refused(browser):
 
 
 SERVED_PORT = 8765
+CSP_PORT = 8766
+# A host's policy that lets the page's inline scripts run but allows no worker made from a blob: address.
+NO_BLOB_WORKERS = "worker-src 'self'"
 
 
-def reachable(address):
+@contextlib.contextmanager
+def serving(port, headers=None):
+    """The page's folder served on localhost at the port, every answer with the given headers;
+    yields the page's address."""
+    class Handler(http.server.SimpleHTTPRequestHandler):
+        def end_headers(self):
+            for name, value in (headers or {}).items():
+                self.send_header(name, value)
+            super().end_headers()
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Handler, directory=str(PAGE.parent)))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
     try:
-        with urllib.request.urlopen(address, timeout=1):
-            return True
-    except OSError:
-        return False
+        yield f"http://127.0.0.1:{port}/{PAGE.name}"
+    finally:
+        server.shutdown()
+        server.server_close()
 
 
 def case_served(browser):
     """Served by a web server (Chrome allows SysEx to HTTPS and to localhost alike), the page
     works as it does from disk: it starts, lists the outputs and sends the first messages."""
-    server = subprocess.Popen([sys.executable, "-m", "http.server", "--bind", "127.0.0.1", str(SERVED_PORT)],
-                              cwd=PAGE.parent, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        address = f"http://127.0.0.1:{SERVED_PORT}/{PAGE.name}"
-        browser.wait_for(lambda: reachable(address), "the server", 10)
+    with serving(SERVED_PORT) as address:
         browser.open_page(address=address)
         expect(browser.script("return location.protocol") == "http:", "the page was not served")
         expect(browser.options() == ["(Disconnected)", PEDAL], f"the selector lists {browser.options()}")
         browser.choose(PEDAL)
-        browser.driver.find_element("id", "update").click()
-        browser.wait_for(lambda: browser.capture.exists() and browser.capture.read_text().count("\n") >= 3,
-                         "the first messages at the pedal", 10)
-    finally:
-        server.terminate()
-        server.wait()
+        browser.click_update()
+        browser.wait_for(lambda: browser.messages_at_the_pedal() >= 3, "the first messages at the pedal", 10)
+
+
+def case_served_without_blob_workers(browser):
+    """Served by a host whose Content-Security-Policy refuses the page's pacing worker (it is made
+    from a blob: address): the page's own clock paces the whole update instead, byte for byte and
+    with every pause whole at the pedal."""
+    browser.before_the_page("window.refusedByPolicy = []; document.addEventListener('securitypolicyviolation', "
+                            "(e) => window.refusedByPolicy.push(e.effectiveDirective))")
+    with serving(CSP_PORT, {"Content-Security-Policy": NO_BLOB_WORKERS}) as address:
+        browser.open_page(address=address)
+        browser.choose(PEDAL)
+        started = time.monotonic()
+        browser.click_update()
+        browser.wait_for(lambda: browser.messages_at_the_pedal() >= 3, "the first messages at the pedal", 10)
+        outcome = browser.wait_for_outcome()
+        print(f"the update took {time.monotonic() - started:.1f} s from the click to its outcome")
+        refused = browser.script("return window.refusedByPolicy")
+    print("refused by the host's policy:", refused)
+    expect("worker-src" in refused, "the host's policy did not refuse the pacing worker")
+    expect(outcome == "Update completed", f"the update ended with {outcome!r} after {browser.messages_at_the_pedal()} messages")
+    expect(browser.box() is None, f"a box after a completed update: {browser.box()}")
+    expect(not leaving_asks(browser), "leaving the page asks after the update has ended")
+    check_capture(browser.capture, "--mode", "normal", "--pedal")
 
 
 def case_no_web_midi(browser):
@@ -276,6 +334,43 @@ def case_no_outputs(browser):
     expect(browser.script("return document.getElementById('update').disabled"), "the update button is enabled")
     notice = browser.text("notice")
     expect(notice.startswith("No MIDI output found."), f"the notice: {notice!r}")
+
+
+def case_lock_refused(browser):
+    """The browser refuses the lock that keeps one update at a time: the page answers as it does
+    while another page updates, sends nothing, and its button answers again the next time."""
+    browser.before_the_page("LockManager.prototype.request = () => "
+                            "Promise.reject(new DOMException('The lock was refused.', 'SecurityError'))")
+    browser.open_page()
+    browser.choose(PEDAL)
+    for attempt in ("first", "second"):
+        browser.click_update()
+        browser.wait_for(lambda: browser.box() is not None, f"the box after the {attempt} click", 10)
+        title, message = browser.box()
+        expect(title == "Update not started" and message.startswith("Another Zentrix page is updating a pedal."),
+               f"the box after the {attempt} click: {browser.box()}")
+        expect(browser.button_usable(), f"the update button stays disabled after the {attempt} click")
+        expect(not leaving_asks(browser), f"leaving the page asks after the {attempt} click")
+        browser.driver.find_element("id", "box-ok").click()
+        browser.wait_for(lambda: browser.box() is None, "the box to close", 5)
+    expect(browser.messages_at_the_pedal() == 0, f"{browser.messages_at_the_pedal()} messages were sent")
+
+
+def case_restart_after_last_message(browser):
+    """The pedal restarts, and so leaves the system's device list, as soon as it has taken the
+    last message: the update completed, at 100 % and without a box, the whole image at the pedal;
+    the pedal gone since is no longer chosen."""
+    browser.open_page()
+    browser.choose(PEDAL)
+    browser.click_update()
+    outcome = browser.wait_for_outcome()
+    expect(outcome == "Update completed", f"the update ended with {outcome!r}, the box {browser.box()}")
+    expect(browser.text("progress-text") == "100%", f"the bar shows {browser.text('progress-text')}")
+    expect(browser.box() is None, f"a box after a completed update: {browser.box()}")
+    expect(not leaving_asks(browser), "leaving the page asks after the update has ended")
+    browser.wait_for(lambda: browser.selected_output() == "(Disconnected)", "the gone pedal to leave the selector", 5)
+    expect(not browser.button_usable(), "the update button is enabled with the pedal gone")
+    check_capture(browser.capture, "--mode", "normal", "--pedal")
 
 
 def case_background_and_second_tab(browser):
@@ -334,6 +429,11 @@ CASES = {
     "no-outputs": (case_no_outputs, {"outputs": []}),
     "no-web-midi": (case_no_web_midi, {"outputs": [PEDAL]}),
     "served": (case_served, {"outputs": [PEDAL], "origin": f"http://127.0.0.1:{SERVED_PORT}"}),
+    "served-without-blob-workers": (case_served_without_blob_workers,
+                                    {"outputs": [PEDAL], "origin": f"http://127.0.0.1:{CSP_PORT}"}),
+    "lock-refused": (case_lock_refused, {"outputs": [PEDAL]}),
+    # The stand-in delivers the message that reaches the count whole, then unplugs the device.
+    "restart-after-last-message": (case_restart_after_last_message, {"outputs": [PEDAL], "unplug_after": IMAGE_BYTES}),
     "background-and-second-tab": (case_background_and_second_tab, {"outputs": [PEDAL], "unplug_after": 60000}),
     "real-sequencer": (case_real_sequencer, {}),
 }
