@@ -1,7 +1,8 @@
 # Sourced by the scripts that build release artefacts, from the project's root: the same commit
 # gives the same bytes wherever and whenever it is built. Every time stamp is the commit's
 # (SOURCE_DATE_EPOCH, which GCC's __DATE__, dpkg-deb and makensis's file times take), never the
-# clock's; the compilers write paths relative to the source and build folders (CMakeLists.txt).
+# clock's, and what __DATE__ stamps is built again when it changes (cmake/SourceDateEpoch.cmake);
+# the compilers write paths relative to the source and build folders (CMakeLists.txt).
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
     # Outside a git checkout (a source tarball): the date of the changelog's newest entry.
