@@ -29,6 +29,15 @@ juce::Array<juce::MidiDeviceInfo> MidiOutputPort::listDevices()
     return juce::MidiOutput::getAvailableDevices();
 }
 
+bool MidiOutputPort::isSameDevice (const juce::MidiDeviceInfo& listed, const juce::MidiDeviceInfo& now)
+{
+   #if JUCE_WINDOWS
+    return now.identifier == listed.identifier && now.name.isNotEmpty();
+   #else
+    return now == listed;
+   #endif
+}
+
 bool MidiOutputPort::open (int id)
 {
     const juce::ScopedLock sl (lock);
@@ -58,7 +67,7 @@ bool MidiOutputPort::openListed (const juce::MidiDeviceInfo& device)
     // nothing when it is no longer there, and names the port after the device it found there.
     output = juce::MidiOutput::openDevice (device.identifier);
 
-    if (output != nullptr && output->getName() != device.name)
+    if (output != nullptr && ! isSameDevice (device, output->getDeviceInfo()))
         output.reset();   // another device has taken the chosen one's place
 
     if (output != nullptr)
@@ -87,7 +96,11 @@ bool MidiOutputPort::deviceIsListed()
     if (openDevice.identifier.isEmpty())
         return false;
 
-    return listDevices().contains (openDevice);
+    for (const auto& device : listDevices())
+        if (isSameDevice (openDevice, device))
+            return true;
+
+    return false;
 }
 
 void MidiOutputPort::close()

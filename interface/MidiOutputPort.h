@@ -19,6 +19,14 @@ public:
     // The outputs the system lists now, in the framework's order.
     static juce::Array<juce::MidiDeviceInfo> listDevices();
 
+    // Whether a device the system shows now is the one that was listed. On Linux the identifier
+    // is a place (the ALSA client and port) that another device can take, so the name must match
+    // too. On Windows the identifier is the device's own interface path, while the framework
+    // numbers devices of one name by their place in today's list ("Pedal", "Pedal-2"): a twin
+    // plugged in or out renames the chosen one there, so the identifier alone tells; a device
+    // the framework could not find comes back unnamed.
+    static bool isSameDevice (const juce::MidiDeviceInfo& listed, const juce::MidiDeviceInfo& now);
+
     // The names of the outputs listed at construction: the name at index i has id i + 1.
     const juce::StringArray& getNames() const noexcept   { return names; }
     int getNumDevices() const noexcept                   { return names.size(); }

@@ -19,8 +19,9 @@
 //   flag and waits for the thread (the session's stop(): the main window's close button, the
 //   application's shutdown, which SIGINT and SIGTERM also reach; the destructor), and receives
 //   the change messages and onRunEnded.
-// - The upload thread runs run(). Before the first message it disables the port selector (if
-//   there is one) under the message-thread lock and looks once at the device list. For each
+// - The upload thread runs run(). Before the first message it opens the chosen device afresh
+//   (OutputPort::reopen(), under the port's lock), disables the port selector (if there is one)
+//   under the message-thread lock and looks once at the device list. For each
 //   message it reads the watcher's verdict, stamps the time, sends through OutputPort::send()
 //   (without the message-thread lock) and then, inside the pause that follows, posts the
 //   progress change message and the next message's disabling of the selector to the message

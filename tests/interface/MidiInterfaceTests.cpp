@@ -294,6 +294,32 @@ TEST_F (MidiInterface, BytesFromAnOpenInputReachTheRing)
     EXPECT_EQ (Bytes (buffer, buffer + got), (Bytes { 0xF0, 0x7E, 0x01, 0xF7 }));
 }
 
+// A device shown now is the chosen one only under the identifier and the name it was listed
+// with: another device at its ALSA client and port, or a twin of its name elsewhere, is not it.
+struct SameDeviceRow
+{
+    const char* name;
+    const char* nowName;
+    const char* nowIdentifier;
+    bool same;
+};
+
+class PortSameDevice : public testing::TestWithParam<SameDeviceRow> {};
+
+TEST_P (PortSameDevice, TakesTheIdentifierAndTheName)
+{
+    const auto& row = GetParam();
+    const juce::MidiDeviceInfo listed ("Vantorel MIDI 1", "20-0");
+    EXPECT_EQ (MidiOutputPort::isSameDevice (listed, { row.nowName, row.nowIdentifier }), row.same);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, PortSameDevice, testing::Values (
+    SameDeviceRow { "Itself",               "Vantorel MIDI 1", "20-0", true },
+    SameDeviceRow { "AnotherAtItsPlace",    "Other Synth",     "20-0", false },
+    SameDeviceRow { "ATwinElsewhere",       "Vantorel MIDI 1", "24-0", false },
+    SameDeviceRow { "UnnamedAtItsPlace",    "",                "20-0", false }),
+    CaseName());
+
 // The port opens the device that the start-up listing named, by its identifier, even when devices
 // have come or gone since: never the neighbour that now stands at the chosen position. A device
 // that has gone cannot be opened.

@@ -115,9 +115,10 @@ namespace
         std::map<int, std::string> renamed;          // by client: the name of the device plugged in there
     };
 
+    // Never destroyed: a delayed unplug's thread may still run while the process exits.
     Unplugs& unplugs()
     {
-        static Unplugs u;
+        static auto& u = *new Unplugs;
         return u;
     }
 
@@ -419,7 +420,7 @@ namespace
 
     AnnounceListeners& announceListeners()
     {
-        static AnnounceListeners listeners;
+        static auto& listeners = *new AnnounceListeners;   // never destroyed, as unplugs()
         return listeners;
     }
 
