@@ -63,6 +63,9 @@ bool Application::takeInstanceLock (bool display)
             break;
     }
 
+    // Not held while the box waits: this user's next launch is not to be taken for a window of its own.
+    instanceLock.reset();
+
     // Intended: an unattended run tells it on standard error only, as for another Zentrix of its user.
     refuse ("Zentrix cannot start", problem, display && ! options.autoUpdate);
     return false;
@@ -92,6 +95,14 @@ void Application::initialise (const juce::String&)
             printLine (stdout, CommandLineOptions::versionLine());
         else
             printOutputList();
+
+        // An unattended run that only asked has sent nothing: 0 would say it completed.
+        if (options.autoUpdate)
+        {
+            printLine (stderr, "zentrix: --autoupdate with --help, --list or --version only answers; nothing was sent.");
+            endWith (ExitCode::nothingSent);
+            return;
+        }
 
         quit();
         return;

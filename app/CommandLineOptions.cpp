@@ -95,7 +95,7 @@ CommandLineOptions CommandLineOptions::parse (const juce::String& commandLine)
             options.problem = sentence + " (" + whereToLook + ").";
     };
 
-    std::optional<int> outputId, inputId;   // the first of each wins
+    std::optional<int> outputId, inputId;
 
     for (int i = 0; i < words.size(); ++i)
     {
@@ -134,9 +134,14 @@ CommandLineOptions CommandLineOptions::parse (const juce::String& commandLine)
         }
 
         auto& id = name.equalsIgnoreCase ("--outputid") ? outputId : inputId;
+        const auto number = readLeadingInteger (value);
 
-        if (! id.has_value())
-            id = readLeadingInteger (value);
+        // Two different numbers leave the output in doubt (a wrapper's default and the caller's
+        // choice, say): neither is taken.
+        if (id.has_value() && *id != number)
+            tell (juce::String (option->name) + " is given twice, as " + juce::String (*id) + " and " + juce::String (number));
+        else
+            id = number;
     }
 
     if (options.autoUpdate)

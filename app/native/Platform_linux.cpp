@@ -6,9 +6,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-void Platform::beforeStart()  {}
-void Platform::afterEnd()     {}
-
 bool Platform::hasDisplay()
 {
     // Without DISPLAY the framework would try ":0.0", a display the user did not name.

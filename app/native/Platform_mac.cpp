@@ -9,9 +9,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-void Platform::beforeStart()  {}
-void Platform::afterEnd()     {}
-
 bool Platform::hasDisplay()
 {
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;

@@ -21,6 +21,28 @@
 #include <thread>
 #include <unistd.h>
 
+// A standard stream closed by the caller (zentrix ... >&-) is opened on /dev/null before the
+// framework starts: otherwise the framework's own descriptors (its message socket) would take its
+// number, and console text would be written into them.
+void Platform::beforeStart()
+{
+    for (const int fd : { STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO })
+    {
+        if (fcntl (fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+
+        const auto opened = open ("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+
+        if (opened >= 0 && opened != fd)
+        {
+            dup2 (opened, fd);
+            close (opened);
+        }
+    }
+}
+
+void Platform::afterEnd()  {}
+
 bool Platform::isTerminal (std::FILE* stream)
 {
     return isatty (fileno (stream)) != 0;
@@ -130,13 +152,17 @@ namespace
         if (fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
             return fail ("is not a plain file");
 
+        // A hard link planted under this name would be another file's name too.
+        if (info.st_nlink != 1)
+            return fail ("has other names (hard links)");
+
         // Another user who made it, or may read it, could hold it and pass for this user's own
         // Zentrix.
         if (owner == Owner::thisUser && info.st_uid != geteuid())
             return fail ("belongs to another user");
 
         if (owner == Owner::thisUser && (info.st_mode & 077) != 0)
-            fchmod (fd, 0600);
+            return fail ("may be read by other users");
 
         if (flock (fd, LOCK_EX | LOCK_NB) == 0)
             return InstanceLock::State::held;

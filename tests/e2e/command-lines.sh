@@ -58,4 +58,5 @@ long=$(printf -- '--autoupdate %.0s' $(seq $((length / 13))))
 start_zentrix "A,B" "$long" --AutoUpdate --OutputId=2
 expect_exit 60
 check_capture --mode fast --pedal --device B
-grep -q "^Writing .* to output 2 (B)" "$log" || fail "the run did not name output 2: $(cat "$log")"
+# Wine names the device after its client and its port.
+grep -qE "Writing .* to output 2 \(B( - B)?\)" "$log" || fail "the run did not name output 2: $(cat "$log")"

@@ -44,6 +44,11 @@ expect_nothing_sent "a word for the output id" "--outputid needs a whole number,
     "Pedal A,Pedal B" --autoupdate --outputid two
 expect_nothing_sent "a misspelt option" "\"--ouputid\" is not an option (zentrix --list .*zentrix --help" \
     "Pedal A,Pedal B" --autoupdate --ouputid 2
+expect_nothing_sent "two output ids" "--outputid is given twice, as 1 and 2" \
+    "Pedal A,Pedal B" --autoupdate --outputid 1 --outputid 2
+# A question asked with --autoupdate answers and, having sent nothing, ends with 2, not 0.
+expect_nothing_sent "an unattended run that only asks" "--autoupdate with --help, --list or --version only answers" \
+    "Pedal A,Pedal B" --autoupdate --outputid 2 --list
 
 # The output is the device listed at start-up, by its identifier, even when another device has
 # gone since (Synth now stands where Pedal stood second); a device gone itself cannot be opened.

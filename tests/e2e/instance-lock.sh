@@ -116,6 +116,17 @@ install -m 644 /dev/null "$nobody_own"
 expect_refused "nobody's own lock file made by root" "the lock file .*uid$nobody_uid belongs to another user"
 rm -f "$nobody_own"
 
+# nobody's own lock file that others may read, or a hard link planted under its name to a file of
+# nobody's: refused, and the file is left as it was.
+install -o nobody -m 644 /dev/null "$nobody_own"
+expect_refused "nobody's own lock file readable by others" "the lock file .*uid$nobody_uid may be read by other users"
+rm -f "$nobody_own"
+install -o nobody -m 664 /dev/null "$work/nobodys-file"
+ln "$work/nobodys-file" "$nobody_own"
+expect_refused "a hard link as nobody's own lock file" "the lock file .*uid$nobody_uid has other names"
+[ "$(stat -c %a "$work/nobodys-file")" = 664 ] || fail "the linked file's mode was changed to $(stat -c %a "$work/nobodys-file")"
+rm -f "$nobody_own"
+
 # A lock file that user may not read.
 rm -f "$lock"
 install -m 600 /dev/null "$lock"
