@@ -192,6 +192,7 @@ class Upload {
         }
         this.sent += message.length;
         ++this.next;
+        this.lastSendTime = sendTime;
         const last = this.next === this.messages.length;
         setProgress(this.sent / this.total, texts.uploading);
         this.waitUntil(sendTime + rules._zx_pause_ms(message.length, 0) + deliveryMarginMs, last);
@@ -211,13 +212,13 @@ class Upload {
         });
     }
 
-    // Intended: a device that leaves once the last message has been sent completed the update
-    // (the pedal restarts with its new image). sendNext looks at the output before every send, and
-    // a statechange comes only in a later task, a few ms after the device left, so "still there
-    // to take the last message" is as much as the page can know: connected when that message was
-    // handed to the browser. A device heard gone before then has failed the update.
+    // Intended: a device that leaves once it has taken the last message completed the update (the
+    // pedal restarts with its new image). A statechange comes only in a later task, a few ms after
+    // the device left, so a departure heard within the delivery margin of the last send may be
+    // one from before it: no success is claimed then, as the desktop program claims none when its
+    // look at the system's list right after the last send misses the device.
     deviceLeft() {
-        if (this.next < this.messages.length)
+        if (this.next < this.messages.length || performance.now() - this.lastSendTime < deliveryMarginMs)
             this.lose();
     }
 
@@ -334,6 +335,7 @@ function updateClicked() {
     }).catch((error) => {
         // A lock the browser refuses leaves the page unsure that no other page is updating: it
         // sends nothing, as while another page holds the lock.
+        showConnectionState();
         if (answered)
             throw error;
         notStarted();

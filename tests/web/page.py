@@ -46,7 +46,7 @@ class Browser:
     """One Chromium with a profile of its own, its MIDI through the stand-in's devices, or
     through the system's sequencer when no outputs are given."""
 
-    def __init__(self, work, outputs=None, allow_midi=True, unplug_after=None, origin="file:///*"):
+    def __init__(self, work, outputs=None, allow_midi=True, unplug_after=None, unplug_delay_ms=0, origin="file:///*"):
         self.work = pathlib.Path(work)
         self.capture = self.work / "capture"
         profile = self.work / "profile"
@@ -65,6 +65,7 @@ class Browser:
         }
         if unplug_after is not None:
             environment["ZENTRIX_VMIDI_UNPLUG_AFTER_BYTES"] = str(unplug_after)
+            environment["ZENTRIX_VMIDI_UNPLUG_DELAY_MS"] = str(unplug_delay_ms)
         wrapper = self.work / "chromium"
         wrapper.write_text("#!/bin/sh\n" + "".join(f"export {k}='{v}'\n" for k, v in environment.items())
                            + 'exec /usr/bin/chromium "$@"\n')
@@ -357,9 +358,11 @@ def case_lock_refused(browser):
 
 
 def case_restart_after_last_message(browser):
-    """The pedal restarts, and so leaves the system's device list, as soon as it has taken the
-    last message: the update completed, at 100 % and without a box, the whole image at the pedal;
-    the pedal gone since is no longer chosen."""
+    """The pedal restarts, and so leaves the system's device list, 15 ms after it has taken the
+    last message, inside that message's pause (13 ms and the page's 10): the update completed, at
+    100 % and without a box, the whole image at the pedal; the pedal gone since is no longer
+    chosen. (The page claims no success for a departure heard within 10 ms of the last send,
+    which may be one from before it, as the desktop program claims none.)"""
     browser.open_page()
     browser.choose(PEDAL)
     browser.click_update()
@@ -433,7 +436,8 @@ CASES = {
                                     {"outputs": [PEDAL], "origin": f"http://127.0.0.1:{CSP_PORT}"}),
     "lock-refused": (case_lock_refused, {"outputs": [PEDAL]}),
     # The stand-in delivers the message that reaches the count whole, then unplugs the device.
-    "restart-after-last-message": (case_restart_after_last_message, {"outputs": [PEDAL], "unplug_after": IMAGE_BYTES}),
+    "restart-after-last-message": (case_restart_after_last_message,
+                                   {"outputs": [PEDAL], "unplug_after": IMAGE_BYTES, "unplug_delay_ms": 15}),
     "background-and-second-tab": (case_background_and_second_tab, {"outputs": [PEDAL], "unplug_after": 60000}),
     "real-sequencer": (case_real_sequencer, {}),
 }
