@@ -136,9 +136,9 @@ CommandLineOptions CommandLineOptions::parse (const juce::String& commandLine)
         auto& id = name.equalsIgnoreCase ("--outputid") ? outputId : inputId;
         const auto number = readLeadingInteger (value);
 
-        // Two different numbers leave the output in doubt (a wrapper's default and the caller's
-        // choice, say): neither is taken.
-        if (id.has_value() && *id != number)
+        // Two different output numbers leave the output in doubt (a wrapper's default and the
+        // caller's choice, say): neither is taken. The input id is not used.
+        if (&id == &outputId && id.has_value() && *id != number)
             tell (juce::String (option->name) + " is given twice, as " + juce::String (*id) + " and " + juce::String (number));
         else
             id = number;
@@ -189,14 +189,14 @@ juce::String CommandLineOptions::usage()
         << "\n"
         << "Exit codes:\n"
         << code (ExitCode::completed) << "the update completed: every byte was sent and the device was still there\n"
-        << "     after the last message (also --list, --help, --version and a window\n"
-        << "     session)\n"
+        << "     after the last message (also a window session, and --list, --help and\n"
+        << "     --version without --autoupdate)\n"
         << code (ExitCode::incomplete) << "the update started and did not complete (device lost, disconnected,\n"
         << "     closed or interrupted): the pedal may hold part of an image\n"
-        << code (ExitCode::nothingSent) << "nothing was sent: the command line is not understood, no such output\n"
-        << "     or it cannot be opened, the named file cannot be used, no display for a\n"
-        << "     window session, another Zentrix is running, or Zentrix cannot make sure\n"
-        << "     that none is\n"
+        << code (ExitCode::nothingSent) << "nothing was sent: the command line is not understood or, with\n"
+        << "     --autoupdate, only asks, no such output or it cannot be opened, the named\n"
+        << "     file cannot be used, no display for a window session, another Zentrix is\n"
+        << "     running, or Zentrix cannot make sure that none is\n"
         << "\n"
         << "Example:\n"
         << "  zentrix --list\n"

@@ -21,7 +21,8 @@ public:
 
     // Whether a device the system shows now is the one that was listed. On Linux the identifier
     // is a place (the ALSA client and port) that another device can take, so the name must match
-    // too. On Windows the identifier is the device's own interface path, while the framework
+    // too. On Windows the identifier is the device's own interface path (where a driver gives one;
+    // otherwise the numbered name, as before), while the framework
     // numbers devices of one name by their place in today's list ("Pedal", "Pedal-2"): a twin
     // plugged in or out renames the chosen one there, so the identifier alone tells; a device
     // the framework could not find comes back unnamed.

@@ -152,8 +152,8 @@ namespace
         if (fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
             return fail ("is not a plain file");
 
-        // A hard link planted under this name would be another file's name too.
-        if (info.st_nlink != 1)
+        // A hard link planted under this user's name would be another file's name too.
+        if (owner == Owner::thisUser && info.st_nlink != 1)
             return fail ("has other names (hard links)");
 
         // Another user who made it, or may read it, could hold it and pass for this user's own

@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P (Table, CommandLine, testing::Values (
     CommandLineRow { "OutputIdHuge",           "--autoupdate --outputid 99999999999", false, "", true, 2147483647, "" },
     CommandLineRow { "OutputIdTwiceDiffering", "--autoupdate --outputid 3 --outputid 5", false, "", true, 3, "--outputid is given twice, as 3 and 5" },
     CommandLineRow { "OutputIdTwiceTheSame",   "--autoupdate --outputid 3 --OutputId=3", false, "", true, 3, "" },
+    CommandLineRow { "InputIdTwiceDiffering",  "--autoupdate --inputid 1 --inputid 2", false, "", true, 1, "" },
     CommandLineRow { "LaterOutputIdMalformed", "--autoupdate --outputid 3 --outputid two", false, "", true, 3, "not \"two\"" },
     CommandLineRow { "OutputIdAloneIsIgnored", "--outputid 3",                       false, "", false, 1, "" },
     CommandLineRow { "MisspeltOption",         "--autoupdate --ouputid 3",           false, "", true, 1, "\"--ouputid\" is not an option" },

@@ -121,11 +121,13 @@ rm -f "$nobody_own"
 install -o nobody -m 644 /dev/null "$nobody_own"
 expect_refused "nobody's own lock file readable by others" "the lock file .*uid$nobody_uid may be read by other users"
 rm -f "$nobody_own"
-install -o nobody -m 664 /dev/null "$work/nobodys-file"
-ln "$work/nobodys-file" "$nobody_own"
+linked="$lock_dir/zentrix-test-linked.$$"   # beside it: a hard link stays on its file system
+install -o nobody -m 664 /dev/null "$linked"
+ln "$linked" "$nobody_own"
 expect_refused "a hard link as nobody's own lock file" "the lock file .*uid$nobody_uid has other names"
-[ "$(stat -c %a "$work/nobodys-file")" = 664 ] || fail "the linked file's mode was changed to $(stat -c %a "$work/nobodys-file")"
-rm -f "$nobody_own"
+mode=$(stat -c %a "$linked")
+rm -f "$nobody_own" "$linked"
+[ "$mode" = 664 ] || fail "the linked file's mode was changed to $mode"
 
 # A lock file that user may not read.
 rm -f "$lock"
