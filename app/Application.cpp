@@ -5,10 +5,11 @@
 
 void Application::printOutputList()
 {
-    const auto devices = MidiOutputPort::listDevices();
+    // The names as --output matches them, twins numbered.
+    const auto names = OutputList (MidiOutputPort::listDevices()).getShownNames();
 
-    for (int i = 0; i < devices.size(); ++i)
-        printLine (stdout, juce::String (i + 1) + " " + devices.getReference (i).name);
+    for (int i = 0; i < names.size(); ++i)
+        printLine (stdout, juce::String (i + 1) + " " + names[i]);
 }
 
 void Application::endWith (ExitCode code)
@@ -166,8 +167,11 @@ void Application::initialise (const juce::String&)
 void Application::shutdown()
 {
     if (headless != nullptr)
-        setApplicationReturnValue ((int) headless->finish());
-    else if (session != nullptr && options.autoUpdate)
+        headless->finish();
+
+    // The one place where an update's exit code is decided; the refusals before a session
+    // existed have ended with nothingSent.
+    if (session != nullptr && options.autoUpdate)
         setApplicationReturnValue ((int) UpdateSession::exitCodeFor (session->stop()));
 
     headless.reset();

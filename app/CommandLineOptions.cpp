@@ -29,30 +29,6 @@ int CommandLineOptions::readLeadingInteger (const juce::String& text)
     return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
 }
 
-CommandLineOptions CommandLineOptions::parse (const juce::StringArray& arguments)
-{
-    return parse (arguments.joinIntoString (" "));
-}
-
-namespace
-{
-    const CommandLineOptions::KnownOption* findOption (const juce::String& word)
-    {
-        for (const auto& option : CommandLineOptions::knownOptions)
-            if (word.equalsIgnoreCase (option.name))
-                return &option;
-
-        return nullptr;
-    }
-
-    // A word as a message quotes it; a very long one is cut short.
-    juce::String quoted (const juce::String& word)
-    {
-        constexpr int longest = 40;
-        return "\"" + (word.length() > longest ? word.substring (0, longest) + "..." : word) + "\"";
-    }
-}
-
 bool CommandLineOptions::isWholeNumber (const juce::String& text)
 {
     auto p = text.getCharPointer();
@@ -70,87 +46,287 @@ bool CommandLineOptions::isWholeNumber (const juce::String& text)
     return true;
 }
 
-CommandLineOptions CommandLineOptions::parse (const juce::String& commandLine)
+namespace
 {
-    CommandLineOptions options;
-    const auto fileAt = commandLine.indexOfWholeWordIgnoreCase ("--file");
-
-    if (fileAt >= 0)
+    const CommandLineOptions::KnownOption* findOption (const juce::String& word)
     {
-        options.hasFile = true;
-        options.filePath = commandLine.substring (fileAt + juce::String ("--file").length()).trim();
+        for (const auto& option : CommandLineOptions::knownOptions)
+            if (word.equalsIgnoreCase (option.name))
+                return &option;
+
+        return nullptr;
     }
+
+    bool takesName (const juce::String& word)
+    {
+        const auto* option = findOption (word);
+        return option != nullptr && option->argument == CommandLineOptions::Argument::name;
+    }
+
+    // A word as a message quotes it; a very long one is cut short.
+    juce::String quoted (const juce::String& word)
+    {
+        constexpr int longest = 40;
+        return "\"" + (word.length() > longest ? word.substring (0, longest) + "..." : word) + "\"";
+    }
+
+    // The option after which the rest of the line is the path.
+    juce::String pathOption()
+    {
+        for (const auto& option : CommandLineOptions::knownOptions)
+            if (option.argument == CommandLineOptions::Argument::path)
+                return option.name;
+
+        jassertfalse;
+        return {};
+    }
+
+    // The command line up to "--file" as words, and the path after it.
+    struct Words
+    {
+        struct Word
+        {
+            juce::String text;
+            bool whole = false;   // an output's name taken whole: never an option, even if empty
+        };
+
+        juce::Array<Word> words;
+        bool hasFile = false;
+        juce::String rest;        // after "--file", untrimmed
+
+        // True after a bare option that takes a name, whose name the next argument is.
+        bool expectsName() const
+        {
+            return ! words.isEmpty() && ! words.getLast().whole && takesName (words.getLast().text);
+        }
+
+        // Splits text into words at blanks until a whole word "--file", after which the rest of
+        // text is the path. With quotedNames, a name after an option that takes one may stand in
+        // double quotation marks, blanks included. False once "--file" is found.
+        bool add (const juce::String& text, bool quotedNames)
+        {
+            auto p = text.getCharPointer();
+
+            for (;;)
+            {
+                while (p.isWhitespace())
+                    ++p;
+
+                if (p.isEmpty())
+                    return true;
+
+                const auto start = p;
+
+                while (! p.isEmpty() && ! p.isWhitespace())
+                    ++p;
+
+                const juce::String word (start, p);
+                const auto name = word.upToFirstOccurrenceOf ("=", false, false);
+                auto quotedAt = -1;
+
+                if (quotedNames && expectsName() && *start == '"')
+                    quotedAt = 0;
+                else if (quotedNames && name.length() < word.length() && takesName (name) && word[name.length() + 1] == '"')
+                    quotedAt = name.length() + 1;
+
+                if (quotedAt >= 0)
+                {
+                    // Up to the closing quotation mark, or the end of the text if there is none.
+                    p = start + (quotedAt + 1);
+                    const auto nameStart = p;
+
+                    while (! p.isEmpty() && *p != '"')
+                        ++p;
+
+                    const juce::String inside (nameStart, p);
+
+                    if (*p == '"')
+                        ++p;
+
+                    words.add ({ quotedAt > 0 ? name + "=" + inside : inside, true });
+                    continue;
+                }
+
+                // As a whole word anywhere, as a search of the text finds it: "x.--file" ends the words too.
+                const auto fileOption = pathOption();
+                const auto fileAt = word.indexOfWholeWordIgnoreCase (fileOption);
+
+                if (fileAt >= 0)
+                {
+                    if (fileAt > 0)
+                        words.add ({ word.substring (0, fileAt) });
+
+                    hasFile = true;
+                    rest = juce::String (start + (fileAt + fileOption.length()));
+                    return false;
+                }
+
+                words.add ({ word });
+            }
+        }
+    };
 
     // Intended: --autoupdate counts anywhere, inside the path too, so that a misplaced --file
     // never turns an unattended run into a window session; the unattended run then refuses the
-    // file it cannot find.
-    options.autoUpdate = commandLine.containsWholeWordIgnoreCase ("--autoupdate");
-
-    auto words = juce::StringArray::fromTokens (fileAt >= 0 ? commandLine.substring (0, fileAt) : commandLine, " \t\r\n", "");
-    words.removeEmptyStrings();
-
-    const auto tell = [&options] (const juce::String& sentence)
+    // file it cannot find. An output's name taken whole is a name only.
+    bool asksForAutoUpdate (const Words& words)
     {
-        if (options.problem.isEmpty())
-            options.problem = sentence + " (" + whereToLook + ").";
-    };
+        for (const auto& word : words.words)
+            if (! word.whole && word.text.containsWholeWordIgnoreCase ("--autoupdate"))
+                return true;
 
-    std::optional<int> outputId, inputId;
-
-    for (int i = 0; i < words.size(); ++i)
-    {
-        const auto& word = words[i];
-        const auto name = word.upToFirstOccurrenceOf ("=", false, false);
-        const auto withEquals = name.length() < word.length();
-        const auto* option = findOption (name);
-
-        // "--file" ends the words, so only the other options come here.
-        if (option == nullptr || (withEquals && option->argument != Argument::number))
-        {
-            tell (quoted (word) + " is not an option");
-            continue;
-        }
-
-        if (option->argument != Argument::number)
-        {
-            options.help = options.help || name.equalsIgnoreCase ("--help");
-            options.list = options.list || name.equalsIgnoreCase ("--list");
-            options.version = options.version || name.equalsIgnoreCase ("--version");
-            continue;
-        }
-
-        // The number after "=", or the next word unless that is an option of its own.
-        juce::String value;
-
-        if (withEquals)
-            value = word.fromFirstOccurrenceOf ("=", false, false);
-        else if (i + 1 < words.size() && ! words[i + 1].startsWith ("--"))
-            value = words[++i];
-
-        if (! isWholeNumber (value))
-        {
-            tell (juce::String (option->name) + " needs a whole number" + (value.isEmpty() ? juce::String() : ", not " + quoted (value)));
-            continue;
-        }
-
-        auto& id = name.equalsIgnoreCase ("--outputid") ? outputId : inputId;
-        const auto number = readLeadingInteger (value);
-
-        // Two different output numbers leave the output in doubt (a wrapper's default and the
-        // caller's choice, say): neither is taken. The input id is not used.
-        if (&id == &outputId && id.has_value() && *id != number)
-            tell (juce::String (option->name) + " is given twice, as " + juce::String (*id) + " and " + juce::String (number));
-        else
-            id = number;
+        return words.rest.containsWholeWordIgnoreCase ("--autoupdate");
     }
 
-    if (options.autoUpdate)
+    CommandLineOptions read (const Words& input)
     {
-        options.outputId = juce::jmax (1, outputId.value_or (1));
-        options.inputId = inputId.value_or (0);
+        CommandLineOptions options;
+        options.hasFile = input.hasFile;
+        options.filePath = input.rest.trim();
+        options.autoUpdate = asksForAutoUpdate (input);
+
+        const auto& words = input.words;
+
+        const auto tell = [&options] (const juce::String& sentence)
+        {
+            if (options.problem.isEmpty())
+                options.problem = sentence + " (" + CommandLineOptions::whereToLook + ").";
+        };
+
+        std::optional<int> outputId, inputId;
+
+        // Both would choose the output, and nobody can tell which one the caller meant.
+        const auto tellIfBothChoose = [&]
+        {
+            if (options.hasOutputName && outputId.has_value())
+                tell ("--output and --outputid both choose the output");
+        };
+
+        for (int i = 0; i < words.size(); ++i)
+        {
+            const auto& word = words.getReference (i).text;
+            const auto name = word.upToFirstOccurrenceOf ("=", false, false);
+            const auto withEquals = name.length() < word.length();
+            const auto* option = findOption (name);
+
+            // "--file" ends the words, so only the other options come here.
+            if (option == nullptr || (withEquals && option->argument == CommandLineOptions::Argument::none))
+            {
+                tell (quoted (word) + " is not an option");
+                continue;
+            }
+
+            if (option->argument == CommandLineOptions::Argument::none)
+            {
+                options.help = options.help || name.equalsIgnoreCase ("--help");
+                options.list = options.list || name.equalsIgnoreCase ("--list");
+                options.version = options.version || name.equalsIgnoreCase ("--version");
+                continue;
+            }
+
+            // The value after "=", or the next word unless that is an option of its own.
+            juce::String value;
+
+            if (withEquals)
+                value = word.fromFirstOccurrenceOf ("=", false, false);
+            else if (i + 1 < words.size() && (words.getReference (i + 1).whole || ! words.getReference (i + 1).text.startsWith ("--")))
+                value = words.getReference (++i).text;
+
+            const auto isName = option->argument == CommandLineOptions::Argument::name;
+
+            if (isName)
+                value = value.trim();
+
+            const auto notThis = value.isEmpty() ? juce::String() : ", not " + quoted (value);
+
+            if (isName)
+            {
+                if (value.isEmpty() || value.startsWith ("--"))
+                {
+                    tell (juce::String (option->name) + " needs a name" + notThis);
+                }
+                else if (options.hasOutputName && ! options.outputName.equalsIgnoreCase (value))
+                {
+                    // As for two output numbers: neither is the caller's sure choice.
+                    tell (juce::String (option->name) + " is given twice, as " + quoted (options.outputName) + " and " + quoted (value));
+                }
+                else if (! options.hasOutputName)
+                {
+                    options.hasOutputName = true;
+                    options.outputName = value;
+                    tellIfBothChoose();
+                }
+
+                continue;
+            }
+
+            if (! CommandLineOptions::isWholeNumber (value))
+            {
+                tell (juce::String (option->name) + " needs a whole number" + notThis);
+                continue;
+            }
+
+            auto& id = name.equalsIgnoreCase ("--outputid") ? outputId : inputId;
+            const auto number = CommandLineOptions::readLeadingInteger (value);
+
+            // Two different output numbers leave the output in doubt (a wrapper's default and the
+            // caller's choice, say): neither is taken. The input id is not used.
+            if (&id == &outputId && id.has_value() && *id != number)
+            {
+                tell (juce::String (option->name) + " is given twice, as " + juce::String (*id) + " and " + juce::String (number));
+            }
+            else
+            {
+                id = number;
+                tellIfBothChoose();
+            }
+        }
+
+        if (options.autoUpdate)
+        {
+            options.outputId = juce::jmax (1, outputId.value_or (1));
+            options.inputId = inputId.value_or (0);
+        }
+
+        return options;
+    }
+}
+
+CommandLineOptions CommandLineOptions::parse (const juce::StringArray& arguments)
+{
+    Words words;
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        const auto& argument = arguments[i];
+        const auto trimmed = argument.trim();
+
+        // The name after "--output", or after "--output=", is the argument as it was passed.
+        if ((words.expectsName() && ! trimmed.startsWith ("--"))
+            || (trimmed.containsChar ('=') && takesName (trimmed.upToFirstOccurrenceOf ("=", false, false))))
+        {
+            words.words.add ({ trimmed, true });
+            continue;
+        }
+
+        if (! words.add (argument, false))
+        {
+            // The rest of the line: an unquoted path with blanks comes in several arguments.
+            for (int j = i + 1; j < arguments.size(); ++j)
+                words.rest << " " << arguments[j];
+
+            break;
+        }
     }
 
-    return options;
+    return read (words);
+}
+
+CommandLineOptions CommandLineOptions::parse (const juce::String& commandLine)
+{
+    Words words;
+    words.add (commandLine, true);
+    return read (words);
 }
 
 juce::String CommandLineOptions::usage()
@@ -160,6 +336,7 @@ juce::String CommandLineOptions::usage()
     juce::String text;
     text << "Usage: zentrix [--file PATH]\n"
         << "       zentrix --autoupdate [--outputid N] [--file PATH]\n"
+        << "       zentrix [--autoupdate] --output NAME [--file PATH]\n"
         << "       zentrix --list\n"
         << "       zentrix --help\n"
         << "       zentrix --version\n"
@@ -171,22 +348,23 @@ juce::String CommandLineOptions::usage()
         << "whole number, ends an unattended run before anything is sent; a window opens all\n"
         << "the same, with a warning.\n"
         << "\n"
-        << "Options:\n"
-        << "  --autoupdate   update at once and quit, without waiting for a person. Without a\n"
-        << "                 display, progress goes to standard output and problems to standard\n"
-        << "                 error, and a problem ends the run before anything is sent.\n"
-        << "  --outputid N   with --autoupdate: the MIDI output to write to, as --list numbers\n"
-        << "                 them (1 if not given)\n"
-        << "  --inputid N    with --autoupdate: accepted and not used\n"
-        << "  --file PATH    write the image in the SysEx file PATH instead of the built-in one.\n"
-        << "                 Give it last: everything after --file is the path, blanks\n"
-        << "                 included.\n"
-        << "  --list         list the MIDI outputs, one per line: the id --outputid takes, a\n"
-        << "                 blank, and the name as the window's selector shows it\n"
-        << "  --help         print the usage and the exit codes\n"
-        << "  --version      print the version of Zentrix and of the firmware it carries,\n"
-        << "                 with the SHA-256 checksum of that firmware image\n"
-        << "\n"
+        << "Options:\n";
+
+    for (const auto& option : knownOptions)
+    {
+        auto head = "  " + juce::String (option.name);
+
+        if (*option.placeholder != 0)
+            head << " " << option.placeholder;
+
+        auto lines = juce::StringArray::fromLines (option.help);
+        text << head.paddedRight (' ', helpColumn - 2) << "  " << lines[0] << "\n";
+
+        for (int i = 1; i < lines.size(); ++i)
+            text << juce::String::repeatedString (" ", helpColumn) << lines[i] << "\n";
+    }
+
+    text << "\n"
         << "Exit codes:\n"
         << code (ExitCode::completed) << "the update completed: every byte was sent and the device was still there\n"
         << "     after the last message (also a window session, and --list, --help and\n"
@@ -200,7 +378,8 @@ juce::String CommandLineOptions::usage()
         << "\n"
         << "Example:\n"
         << "  zentrix --list\n"
-        << "  zentrix --autoupdate --outputid 2\n";
+        << "  zentrix --autoupdate --outputid 2\n"
+        << "  zentrix --autoupdate --output \"Vantorel\"\n";
     return text;
 }
 

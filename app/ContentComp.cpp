@@ -1,6 +1,7 @@
 #include "ContentComp.h"
 
-#include <interface/MidiInterfaceClass.h>
+#include "ChoiceText.h"
+
 #include <rules/UpdateTexts.h>
 
 ContentComp::ContentComp (UpdateSession& sessionToShow, const CommandLineOptions& options)
@@ -11,12 +12,20 @@ ContentComp::ContentComp (UpdateSession& sessionToShow, const CommandLineOptions
     interfaceComp = new MidiInterfaceClass (session.getPort());
     session.setSelector (interfaceComp);
 
+    // The selector's choices go through the session, as the unattended run's do.
+    interfaceComp->onOutputChosen = [this] (int id)
+    {
+        if (id == 0)
+            session.closeOutput();
+        else
+            session.chooseOutput (id);
+    };
+
     if (options.hasFile)
         loadFirmwareFile (options.filePath);
 
     addAndMakeVisible (interfaceComp);
-    session.getUpload().addChangeListener (this);
-    session.onRunEnded = [this] (ProtocolBaseClass::Outcome outcome)  { runEnded (outcome); };
+    session.addListener (this);
     interfaceComp->addChangeListener (this);
 
     const auto& firmware = session.getFirmware();
@@ -51,19 +60,54 @@ ContentComp::ContentComp (UpdateSession& sessionToShow, const CommandLineOptions
     {
         endUnattendedRun();
     }
+    else
+    {
+        chooseOutputFromCommandLine (options);
+    }
+
+    startTimer (outputLookIntervalMs);
+}
+
+void ContentComp::chooseOutputFromCommandLine (const CommandLineOptions& options)
+{
+    if (options.hasOutputName)
+    {
+        const auto result = session.chooseOutput (options.outputName);
+
+        if (result.isOpen())
+        {
+            interfaceComp->selectOutput (interfaceComp->itemIdFor (result.id));
+        }
+        else
+        {
+            const auto problem = ChoiceText::problem (result, session.getOutputs(), options.outputName);
+            interfaceComp->disconnectOutput();
+            showWarningBox ({}, juce::String (UpdateTexts::selectOutputFirst) + "\n"
+                                  + problem.substring (0, 1).toUpperCase() + problem.substring (1));
+
+            // A name that chooses no output ends an unattended run with nothing sent.
+            if (autoUpdate)
+            {
+                endUnattendedRun();
+                return;
+            }
+        }
+    }
     else if (autoUpdate)
     {
         interfaceComp->selectOutput (options.outputId);
-        buttonClicked (updateButton);
     }
+
+    if (autoUpdate)
+        buttonClicked (updateButton);
 }
 
 ContentComp::~ContentComp()
 {
     // The upload stops before the selector it disables goes.
+    stopTimer();
     session.stop();
-    session.onRunEnded = nullptr;
-    session.getUpload().removeChangeListener (this);
+    session.removeListener (this);
     session.setSelector (nullptr);
     deleteAllChildren();
     helpWindow.reset();
@@ -121,36 +165,45 @@ void ContentComp::buttonClicked (juce::Button* button)
     }
 }
 
-void ContentComp::changeListenerCallback (juce::ChangeBroadcaster* source)
+void ContentComp::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    auto& upload = session.getUpload();
+    // Intended: while an upload runs each notification flips the selector's enabled state
+    // (the upload thread also disables it before each message). A run that ended early
+    // leaves the selector to the user.
+    const bool idle = progressValue == 0.0 || progressValue == 1.0 || ! uploadUnderWay;
+    interfaceComp->setEnabled (idle || ! interfaceComp->isEnabled());
+    showConnectionState();
+    repaint();
+}
 
-    if (source == interfaceComp)
+void ContentComp::progressChanged()
+{
+    const auto& upload = session.getUpload();
+    progressValue = upload.getProgress();
+
+    if (progressValue == 1.0)
     {
-        // Intended: while an upload runs each notification flips the selector's enabled state
-        // (the upload thread also disables it before each message). A run that ended early
-        // leaves the selector to the user.
-        const bool idle = progressValue == 0.0 || progressValue == 1.0 || ! uploadUnderWay;
-        interfaceComp->setEnabled (idle || ! interfaceComp->isEnabled());
-        showConnectionState();
+        updateButton->setEnabled (true);
+        interfaceComp->setEnabled (true);
     }
-    else if (source == &upload)
-    {
-        progressValue = upload.getProgress();
 
-        if (progressValue == 1.0)
-        {
-            updateButton->setEnabled (true);
-            interfaceComp->setEnabled (true);
-        }
+    const auto text = juce::String (UpdateTexts::progressLabel) + " " + upload.getStatus();
 
-        const auto text = juce::String (UpdateTexts::progressLabel) + " " + upload.getStatus();
-
-        if (progressLabel->getText() != text)
-            progressLabel->setText (text, juce::dontSendNotification);
-    }
+    if (progressLabel->getText() != text)
+        progressLabel->setText (text, juce::dontSendNotification);
 
     repaint();
+}
+
+void ContentComp::outputsChanged()
+{
+    interfaceComp->showOutputs();
+}
+
+void ContentComp::timerCallback()
+{
+    // Never during an update: the session leaves the list alone while one runs.
+    session.refreshOutputs();
 }
 
 void ContentComp::runEnded (ProtocolBaseClass::Outcome outcome)

@@ -4,7 +4,7 @@
 #include "VantorelHelpWindowClass.h"
 #include "WindowColours.h"
 
-#include <interface/InterfaceBaseClass.h>
+#include <interface/MidiInterfaceClass.h>
 #include <session/UpdateSession.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,9 +12,13 @@
 // The main window's content, the window's view of the update session: a description of the
 // image, "STEP1" with the output selector, "STEP2" with the update button and progress bar, and a
 // help button. It owns the help window and the selector, and applies the command line's options.
+// The selector follows the cables: the session looks at the outputs again every second while no
+// update runs, so a pedal plugged in after start-up is there to choose.
 class ContentComp final : public juce::Component,
                           public juce::Button::Listener,
-                          public juce::ChangeListener
+                          public juce::ChangeListener,
+                          private UpdateSession::Listener,
+                          private juce::Timer
 {
 public:
     ContentComp (UpdateSession& session, const CommandLineOptions& options);
@@ -31,6 +35,9 @@ public:
     UpdateSession& getSession() const noexcept        { return session; }
     FirmwareClass* getFirmware() const noexcept       { return &session.getFirmware(); }
     ProtocolBaseClass* getProtocol() const noexcept   { return &session.getUpload(); }
+
+    // How often the window looks for outputs that came or went.
+    static constexpr int outputLookIntervalMs = 1000;
     bool isUnattended() const noexcept                { return autoUpdate; }
 
 private:
@@ -43,14 +50,20 @@ private:
     // the application quits, and its exit code tells how the update went.
     void endUnattendedRun();
 
-    // Message thread: the upload's run is over; tells the user, or ends an unattended run.
-    void runEnded (ProtocolBaseClass::Outcome outcome);
+    // Chooses the output the command line names; a failed --output is told in a box.
+    void chooseOutputFromCommandLine (const CommandLineOptions& options);
+
+    // The session's news, on the message thread.
+    void progressChanged() override;
+    void runEnded (ProtocolBaseClass::Outcome outcome) override;   // tells the user, or ends an unattended run
+    void outputsChanged() override;
+    void timerCallback() override;
 
     UpdateSession& session;
     const bool autoUpdate;                                // "--autoupdate": nobody is watching
     bool fileRefused = false;                             // unattended: the named file gave no image
     std::unique_ptr<VantorelHelpWindowClass> helpWindow;
-    InterfaceBaseClass* interfaceComp = nullptr;          // child component
+    MidiInterfaceClass* interfaceComp = nullptr;          // child component
     juce::TextButton* updateButton = nullptr;             // child component
     juce::ProgressBar* progressBar = nullptr;             // child component
     juce::Label* progressLabel = nullptr;                 // child component, attached above the bar

@@ -1,5 +1,6 @@
 #include "HeadlessUpdate.h"
 
+#include "ChoiceText.h"
 #include "ConsoleText.h"
 #include "Platform.h"
 
@@ -17,35 +18,47 @@ HeadlessUpdate::HeadlessUpdate (UpdateSession& sessionToShow, const CommandLineO
     : session (sessionToShow),
       toTerminal (Platform::isTerminal (stdout))
 {
-    if ((options.hasFile && ! useFile (options.filePath)) || ! useOutput (options.outputId))
+    if ((options.hasFile && ! useFile (options.filePath)) || ! chooseOutput (session, options))
     {
         juce::JUCEApplicationBase::quit();
         return;
     }
 
-    session.getUpload().addChangeListener (this);
-    session.onRunEnded = [this] (ProtocolBaseClass::Outcome outcome)  { runEnded (outcome); };
+    session.addListener (this);
 
     printLine (stdout, startLine (session, options));
     started = session.start();
 }
 
-juce::String HeadlessUpdate::startLine (UpdateSession& session, const CommandLineOptions& options)
+juce::String HeadlessUpdate::startLine (const UpdateSession& session, const CommandLineOptions& options)
 {
     const auto& firmware = session.getFirmware();
     const auto what = options.hasFile ? options.filePath
                                       : "firmware version " + firmware.getVersion() + UpdateTexts::revisionSuffix (firmware.revision);
-    return "Writing " + what + " to output " + juce::String (options.outputId)
-         + " (" + session.getPort().getNames()[options.outputId - 1] + ")";
+    const auto id = session.getOpenOutput();
+    const auto* entry = session.getOutputs().find (id);
+    return "Writing " + what + " to output " + juce::String (id) + " (" + (entry != nullptr ? entry->shownName : juce::String()) + ")";
+}
+
+bool HeadlessUpdate::chooseOutput (UpdateSession& session, const CommandLineOptions& options)
+{
+    const auto result = options.hasOutputName ? session.chooseOutput (options.outputName)
+                                              : session.chooseOutput (options.outputId);
+
+    if (result.isOpen())
+        return true;
+
+    const auto asked = options.hasOutputName ? options.outputName : juce::String (options.outputId);
+    tellNothingSent (juce::String (UpdateTexts::selectOutputFirst) + " " + ChoiceText::problem (result, session.getOutputs(), asked));
+    return false;
 }
 
 HeadlessUpdate::~HeadlessUpdate()
 {
-    session.onRunEnded = nullptr;
-    session.getUpload().removeChangeListener (this);
+    session.removeListener (this);
 }
 
-ExitCode HeadlessUpdate::finish()
+void HeadlessUpdate::finish()
 {
     const auto delivery = session.stop();
 
@@ -62,8 +75,6 @@ ExitCode HeadlessUpdate::finish()
         endLine();
         printLine (stdout, session.getUpload().getStatus());
     }
-
-    return UpdateSession::exitCodeFor (delivery);
 }
 
 bool HeadlessUpdate::useFile (const juce::String& path)
@@ -79,23 +90,12 @@ bool HeadlessUpdate::useFile (const juce::String& path)
     return false;
 }
 
-bool HeadlessUpdate::useOutput (int id)
-{
-    const auto problem = session.openOutput (id);
-
-    if (problem.isEmpty())
-        return true;
-
-    tellNothingSent (juce::String (UpdateTexts::selectOutputFirst) + " " + problem);
-    return false;
-}
-
-void HeadlessUpdate::changeListenerCallback (juce::ChangeBroadcaster*)
+void HeadlessUpdate::progressChanged()
 {
     if (runReported)
         return;
 
-    auto& upload = session.getUpload();
+    const auto& upload = session.getUpload();
     const auto percent = ProgressClass::roundToHundredths (upload.getProgress());
 
     if (percent == shownPercent)

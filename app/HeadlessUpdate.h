@@ -8,26 +8,29 @@
 // output, and what the window would show in a message box goes to standard error. Where a box
 // would wait for a person (no usable output, a file that cannot be used), the run ends instead,
 // before anything is sent. Message thread only.
-class HeadlessUpdate final : private juce::ChangeListener
+class HeadlessUpdate final : private UpdateSession::Listener
 {
 public:
     // Starts the update, or tells why it cannot and asks the application to quit.
     HeadlessUpdate (UpdateSession& session, const CommandLineOptions& options);
     ~HeadlessUpdate() override;
 
-    // Stops the update (as SIGINT and SIGTERM ask) and tells how far it got, on standard output
-    // and in the exit code.
-    ExitCode finish();
+    // Stops the update (as SIGINT and SIGTERM ask) and tells how far it got on standard output;
+    // the application then takes its exit code from the session.
+    void finish();
 
     // The line an unattended run prints as its update starts, so that a log names the output it
-    // writes to: what is written, and to which output (an id the session has opened).
-    static juce::String startLine (UpdateSession& session, const CommandLineOptions& options);
+    // writes to: what is written, and to which output (the one the session has open).
+    static juce::String startLine (const UpdateSession& session, const CommandLineOptions& options);
+
+    // Chooses the output the command line names (--output, or else --outputid); false, after
+    // telling why on standard error, when none opened.
+    static bool chooseOutput (UpdateSession& session, const CommandLineOptions& options);
 
 private:
     bool useFile (const juce::String& path);
-    bool useOutput (int id);
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-    void runEnded (ProtocolBaseClass::Outcome outcome);
+    void progressChanged() override;
+    void runEnded (ProtocolBaseClass::Outcome outcome) override;
     void endLine();
 
     UpdateSession& session;

@@ -25,4 +25,4 @@ add_custom_target (zentrix_source_date_epoch
     VERBATIM)
 get_target_property (zentrix_dated_sources juce_core INTERFACE_JUCE_MODULE_SOURCES)
 set_source_files_properties (${zentrix_dated_sources} PROPERTIES OBJECT_DEPENDS ${ZENTRIX_SOURCE_DATE_EPOCH_FILE})
-add_dependencies (zentrix_core zentrix_source_date_epoch)
+add_dependencies (zentrix_juce zentrix_source_date_epoch)

@@ -16,7 +16,7 @@ MidiInterfaceClass::MidiInterfaceClass (std::unique_ptr<MidiOutputPort> own, Mid
     : ownPort (std::move (own)),
       port (portToUse != nullptr ? *portToUse : *ownPort)
 {
-    numOutputDevices = port.getNumDevices();
+    numOutputDevices = port.getOutputs().numListedAtStartUp();
 
     outputSelector = new juce::ComboBox ("Output Selector");
     addAndMakeVisible (outputSelector);
@@ -26,13 +26,7 @@ MidiInterfaceClass::MidiInterfaceClass (std::unique_ptr<MidiOutputPort> own, Mid
     outputLabel->attachToComponent (outputSelector, false);
 
     outputSelector->addItem (UpdateTexts::disconnectedItem, numOutputDevices + 1);
-
-    if (numOutputDevices > 0)
-        outputSelector->addSeparator();
-
-    for (int i = 0; i < numOutputDevices; ++i)
-        outputSelector->addItem (port.getNames()[i], i + 1);
-
+    showOutputs();
     outputSelector->setSelectedId (numOutputDevices + 1);
     outputSelector->addListener (this);
 }
@@ -44,9 +38,52 @@ MidiInterfaceClass::~MidiInterfaceClass()
     port.close();
 }
 
-void MidiInterfaceClass::openOutput (int id)
+int MidiInterfaceClass::itemIdFor (int outputId) const noexcept
 {
-    port.open (id);   // any id but a listed device's closes the port
+    if (outputId < 1 || outputId > numShownOutputs)
+        return 0;
+
+    return outputId <= numOutputDevices ? outputId : outputId + 1;
+}
+
+int MidiInterfaceClass::outputIdFor (int itemId) const noexcept
+{
+    const auto outputId = itemId <= numOutputDevices ? itemId : itemId - 1;
+    return itemId >= 1 && itemId != numOutputDevices + 1 && outputId <= numShownOutputs ? outputId : 0;
+}
+
+void MidiInterfaceClass::showOutputs()
+{
+    const auto& outputs = port.getOutputs();
+
+    for (int id = 1; id <= outputs.size(); ++id)
+    {
+        const auto& entry = *outputs.find (id);
+
+        if (id > numShownOutputs)
+        {
+            if (id == 1)
+                outputSelector->addSeparator();   // between "(Disconnected)" and the devices
+
+            numShownOutputs = id;
+            outputSelector->addItem (entry.shownName, itemIdFor (id));
+        }
+
+        // Greyed out: a device that is gone cannot be chosen; its entry stays for its return.
+        outputSelector->setItemEnabled (itemIdFor (id), entry.present);
+    }
+}
+
+void MidiInterfaceClass::openOutput (int itemId)
+{
+    const auto id = outputIdFor (itemId);
+
+    if (onOutputChosen != nullptr)
+        onOutputChosen (id);
+    else if (id == 0)
+        port.close();
+    else
+        port.open (id);
 }
 
 void MidiInterfaceClass::openInput (int id)
@@ -69,18 +106,9 @@ void MidiInterfaceClass::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == outputSelector)
     {
-        const auto id = outputSelector->getSelectedId();
-
-        if (id <= numOutputDevices)
-        {
-            openOutput (id);
-            sendChangeMessage();
-        }
-        else if (id == numOutputDevices + 1)
-        {
-            openOutput (id);   // closes the port
-            sendChangeMessage();
-        }
+        // Every item, "(Disconnected)" included, opens or closes the port.
+        openOutput (outputSelector->getSelectedId());
+        sendChangeMessage();
     }
     else if (box != nullptr && box == inputSelector)
     {
@@ -114,7 +142,7 @@ void MidiInterfaceClass::selectOutput (int id)
 void MidiInterfaceClass::disconnectOutput()
 {
     outputSelector->setSelectedId (numOutputDevices + 1, juce::dontSendNotification);
-    port.close();
+    openOutput (numOutputDevices + 1);
     sendChangeMessage();
 }
 

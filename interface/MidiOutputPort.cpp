@@ -1,21 +1,7 @@
 #include "MidiOutputPort.h"
 
-namespace
-{
-    juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
-    {
-        juce::StringArray names;
-
-        for (const auto& device : devices)
-            names.add (device.name);
-
-        return names;
-    }
-}
-
 MidiOutputPort::MidiOutputPort()
-    : devices (listDevices()),
-      names (namesOf (devices))
+    : outputs (listDevices())
 {
 }
 
@@ -29,49 +15,59 @@ juce::Array<juce::MidiDeviceInfo> MidiOutputPort::listDevices()
     return juce::MidiOutput::getAvailableDevices();
 }
 
-bool MidiOutputPort::isSameDevice (const juce::MidiDeviceInfo& listed, const juce::MidiDeviceInfo& now)
+bool MidiOutputPort::refresh()
 {
-   #if JUCE_WINDOWS
-    return now.identifier == listed.identifier && now.name.isNotEmpty();
-   #else
-    return now == listed;
-   #endif
+    // Under the lock: the framework's ALSA client must not be made or dropped by two threads at
+    // once (see deviceIsListed).
+    const juce::ScopedLock sl (lock);
+    return outputs.update (listDevices());
 }
 
 bool MidiOutputPort::open (int id)
 {
     const juce::ScopedLock sl (lock);
+    return openEntry (id);
+}
 
-    if (id < 1 || id > devices.size())
-    {
-        close();
-        return false;
-    }
-
-    return openListed (devices.getReference (id - 1));
+int MidiOutputPort::getOpenId() const
+{
+    const juce::ScopedLock sl (lock);
+    return openId;
 }
 
 bool MidiOutputPort::reopen()
 {
+    // The entry's device of now: a re-plug that a refresh has found under the entry's name may
+    // have brought it back at another place.
     const juce::ScopedLock sl (lock);
-    const auto chosen = openDevice;
-    return chosen.identifier.isNotEmpty() && openListed (chosen);
+    return openId != 0 && openEntry (openId);
 }
 
-bool MidiOutputPort::openListed (const juce::MidiDeviceInfo& device)
+bool MidiOutputPort::openEntry (int id)
 {
     output.reset();
     openDevice = {};
+    openId = 0;
+
+    const auto* entry = outputs.find (id);
+
+    if (entry == nullptr)
+        return false;
+
+    const auto device = entry->device;
 
     // The framework finds the device by its identifier in the system's list of now, opens
     // nothing when it is no longer there, and names the port after the device it found there.
     output = juce::MidiOutput::openDevice (device.identifier);
 
-    if (output != nullptr && ! isSameDevice (device, output->getDeviceInfo()))
+    if (output != nullptr && ! OutputList::isSameDevice (device, output->getDeviceInfo()))
         output.reset();   // another device has taken the chosen one's place
 
     if (output != nullptr)
+    {
         openDevice = device;
+        openId = id;
+    }
 
     return output != nullptr;
 }
@@ -97,7 +93,7 @@ bool MidiOutputPort::deviceIsListed()
         return false;
 
     for (const auto& device : listDevices())
-        if (isSameDevice (openDevice, device))
+        if (OutputList::isSameDevice (openDevice, device))
             return true;
 
     return false;
@@ -108,6 +104,7 @@ void MidiOutputPort::close()
     const juce::ScopedLock sl (lock);
     output.reset();
     openDevice = {};
+    openId = 0;
 }
 
 bool MidiOutputPort::isOpen() const

@@ -25,11 +25,16 @@ UpdateSession::~UpdateSession()
 void UpdateSession::makeUpload()
 {
     upload = std::make_unique<BasicSysexProtocolClass> (&port, firmware.get(), selector);
+    upload->addChangeListener (this);
     upload->onRunEnded = [this] (ProtocolBaseClass::Outcome outcome)
     {
-        if (onRunEnded != nullptr)
-            onRunEnded (outcome);
+        listeners.call ([outcome] (Listener& l)  { l.runEnded (outcome); });
     };
+}
+
+void UpdateSession::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    listeners.call ([] (Listener& l)  { l.progressChanged(); });
 }
 
 FirmwareFileReader::Result UpdateSession::useFile (const juce::String& path, FileFirmwareClass::Boxes boxes)
@@ -56,22 +61,68 @@ void UpdateSession::setSelector (juce::Component* selectorToDisable)
     upload->setSelector (selector);
 }
 
-juce::String UpdateSession::openOutput (int id)
+UpdateSession::ChoiceResult UpdateSession::chooseOutput (int id)
 {
-    const auto& names = port.getNames();
+    const auto& outputs = port.getOutputs();
+    const auto* entry = outputs.find (id);
+    ChoiceResult result;
+    result.id = entry != nullptr ? id : 0;
 
-    if (names.isEmpty())
-        return "no MIDI output was found.";
+    if (outputs.size() == 0)
+        result.choice = Choice::noOutputs;
+    else if (entry == nullptr)
+        result.choice = Choice::noSuchId;
+    else if (! entry->present)
+        result.choice = Choice::gone;
+    else
+        result.choice = port.open (id) ? Choice::opened : Choice::notOpened;
 
-    if (id < 1 || id > names.size())
-        return "there is no output " + juce::String (id) + " (there "
-               + (names.size() == 1 ? "is 1" : "are " + juce::String (names.size()))
-               + "; zentrix --list lists them).";
+    if (result.choice != Choice::opened)
+        port.close();
 
-    if (! port.open (id))
-        return "output " + juce::String (id) + " (" + names[id - 1] + ") could not be opened.";
+    return result;
+}
 
-    return {};
+UpdateSession::ChoiceResult UpdateSession::chooseOutput (const juce::String& name)
+{
+    const auto& outputs = port.getOutputs();
+    const auto ids = outputs.findByName (name);
+
+    if (ids.size() == 1)
+        return chooseOutput (ids.getFirst());
+
+    port.close();
+    ChoiceResult result;
+
+    bool anyPresent = false;
+
+    for (int id = 1; id <= outputs.size(); ++id)
+        anyPresent = anyPresent || outputs.find (id)->present;
+
+    result.choice = ! anyPresent ? Choice::noOutputs
+                  : ids.isEmpty() ? Choice::noSuchName
+                                  : Choice::severalNames;
+    result.candidates = ids;
+    return result;
+}
+
+void UpdateSession::closeOutput()
+{
+    port.close();
+}
+
+int UpdateSession::getOpenOutput() const
+{
+    return port.getOpenId();
+}
+
+void UpdateSession::refreshOutputs()
+{
+    if (upload->isThreadRunning())
+        return;
+
+    if (port.refresh())
+        listeners.call ([] (Listener& l)  { l.outputsChanged(); });
 }
 
 bool UpdateSession::start()

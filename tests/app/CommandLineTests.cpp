@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 // problem: a part of the sentence that tells what was not understood; empty when all was.
 struct CommandLineRow
 {
@@ -188,3 +191,146 @@ INSTANTIATE_TEST_SUITE_P (Table, CommandLineArguments, testing::Values (
     ArgumentsRow { "OutputIdWithEquals",     { "--autoupdate", "--outputid=2", "--file", "x.syx" },       "x.syx", true, 2 },
     ArgumentsRow { "NoFile",                 { "--autoupdate", "--outputid", "3" },                       "", true, 3 }),
     CaseName());
+
+// --output NAME chooses an output by its name, for the window and the unattended run alike. The
+// name is one argument as the platform split it, blanks included; in one text it may stand in
+// double quotation marks. problem: as in CommandLineRow.
+struct OutputNameRow
+{
+    const char* name;
+    std::vector<const char*> arguments;   // for the text overload: the text alone
+    bool hasOutputName;
+    const char* outputName;
+    const char* filePath;                 // empty: no --file
+    const char* problem;
+};
+
+static void expectOutputName (const CommandLineOptions& options, const OutputNameRow& row)
+{
+    EXPECT_EQ (options.hasOutputName, row.hasOutputName);
+    EXPECT_EQ (options.outputName, juce::String (juce::CharPointer_UTF8 (row.outputName)));
+    EXPECT_EQ (options.hasFile, *row.filePath != '\0');
+    EXPECT_EQ (options.filePath, juce::String (juce::CharPointer_UTF8 (row.filePath)));
+
+    if (*row.problem == '\0')
+    {
+        EXPECT_EQ (options.problem, juce::String());
+    }
+    else
+    {
+        EXPECT_TRUE (options.problem.contains (row.problem)) << options.problem;
+        EXPECT_TRUE (options.problem.contains (CommandLineOptions::whereToLook)) << options.problem;
+    }
+}
+
+class OutputNameArguments : public testing::TestWithParam<OutputNameRow> {};
+
+TEST_P (OutputNameArguments, TakeTheArgumentAfterOutputWhole)
+{
+    const auto& row = GetParam();
+    juce::StringArray arguments;
+
+    for (const auto* a : row.arguments)
+        arguments.add (juce::CharPointer_UTF8 (a));
+
+    expectOutputName (CommandLineOptions::parse (arguments), row);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, OutputNameArguments, testing::Values (
+    OutputNameRow { "NextArgument",           { "--autoupdate", "--output", "Vantorel" },           true, "Vantorel", "", "" },
+    OutputNameRow { "WithoutAutoUpdate",      { "--output", "Vantorel" },                           true, "Vantorel", "", "" },
+    OutputNameRow { "WithEquals",             { "--autoupdate", "--output=Vantorel" },              true, "Vantorel", "", "" },
+    OutputNameRow { "UpperCase",              { "--autoupdate", "--OUTPUT", "Vantorel" },           true, "Vantorel", "", "" },
+    OutputNameRow { "MixedCaseWithEquals",    { "--Output=Vantorel Pedal" },                        true, "Vantorel Pedal", "", "" },
+    OutputNameRow { "NameWithBlanks",         { "--autoupdate", "--output", "Vantorel Pedal" },     true, "Vantorel Pedal", "", "" },
+    OutputNameRow { "NameWithBlanksThenFile", { "--output", "Vantorel Pedal", "--file", "a b.syx" }, true, "Vantorel Pedal", "a b.syx", "" },
+    OutputNameRow { "NameHoldingFileWord",    { "--output", "My --file box", "--autoupdate" },      true, "My --file box", "", "" },
+    OutputNameRow { "NonAsciiName",           { "--output", "P\xc3\xa9" "dale 1" },                 true, "P\xc3\xa9" "dale 1", "", "" },
+    OutputNameRow { "AfterTheFileItIsPath",   { "--output", "A", "--file", "b.syx", "--output", "C" }, true, "A", "b.syx --output C", "" },
+    OutputNameRow { "TwiceInAnyCase",         { "--output", "Pedal", "--OUTPUT=pedal" },            true, "Pedal", "", "" },
+    OutputNameRow { "NoName",                 { "--autoupdate", "--output" },                       false, "", "", "--output needs a name" },
+    OutputNameRow { "EmptyName",              { "--autoupdate", "--output", "" },                   false, "", "", "--output needs a name" },
+    OutputNameRow { "BlankName",              { "--autoupdate", "--output", "  " },                 false, "", "", "--output needs a name" },
+    OutputNameRow { "EqualsNothing",          { "--autoupdate", "--output=" },                      false, "", "", "--output needs a name" },
+    OutputNameRow { "OptionAfter",            { "--output", "--autoupdate" },                       false, "", "", "--output needs a name" },
+    OutputNameRow { "FileAfter",              { "--output", "--file", "x.syx" },                    false, "", "x.syx", "--output needs a name" },
+    OutputNameRow { "DashesAfterEquals",      { "--output=--list" },                                false, "", "", "--output needs a name, not \"--list\"" },
+    OutputNameRow { "WithOutputId",           { "--autoupdate", "--output", "A", "--outputid", "2" }, true, "A", "", "--output and --outputid both choose the output" },
+    OutputNameRow { "AfterOutputId",          { "--autoupdate", "--OutputId=2", "--output=A" },     true, "A", "", "--output and --outputid both choose the output" },
+    OutputNameRow { "WithOutputIdInAWindow",  { "--outputid", "2", "--output", "A" },               true, "A", "", "--output and --outputid both choose the output" },
+    OutputNameRow { "TwiceDiffering",         { "--autoupdate", "--output", "A", "--output", "B c" }, true, "A", "", "--output is given twice, as \"A\" and \"B c\"" }),
+    CaseName());
+
+class OutputNameText : public testing::TestWithParam<OutputNameRow> {};
+
+TEST_P (OutputNameText, TakesAQuotedNameWhole)
+{
+    const auto& row = GetParam();
+    expectOutputName (CommandLineOptions::parse (juce::String (juce::CharPointer_UTF8 (row.arguments.at (0)))), row);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, OutputNameText, testing::Values (
+    OutputNameRow { "Word",                   { "--autoupdate --output Vantorel" },                 true, "Vantorel", "", "" },
+    OutputNameRow { "Quoted",                 { "--autoupdate --output \"Vantorel Pedal\"" },       true, "Vantorel Pedal", "", "" },
+    OutputNameRow { "QuotedAfterEquals",      { "--OUTPUT=\"Vantorel Pedal\" --file \"a b.syx\"" }, true, "Vantorel Pedal", "\"a b.syx\"", "" },
+    OutputNameRow { "QuotedHoldingFileWord",  { "--output \"My --file box\" --autoupdate" },        true, "My --file box", "", "" },
+    OutputNameRow { "QuotedUnclosed",         { "--output \"Vantorel Pedal" },                      true, "Vantorel Pedal", "", "" },
+    OutputNameRow { "UnquotedBlanksSplit",    { "--output Vantorel Pedal" },                        true, "Vantorel", "", "\"Pedal\" is not an option" },
+    OutputNameRow { "QuotedEmpty",            { "--autoupdate --output \"\"" },                     false, "", "", "--output needs a name" },
+    OutputNameRow { "QuotedDashes",           { "--output \"--list\"" },                            false, "", "", "--output needs a name, not \"--list\"" },
+    OutputNameRow { "WithOutputId",           { "--outputid=3 --output \"A b\"" },                  true, "A b", "", "--output and --outputid both choose the output" }),
+    CaseName());
+
+// Every option --help lists is one of the table's, with the same placeholder, and is understood
+// in any letter case with a value as --help shows it; --help lists no other.
+struct HelpRow
+{
+    const char* head;    // the option and its placeholder, as --help starts its line
+    const char* value;   // a value the option takes; empty for one that takes none
+};
+
+TEST (HelpOptions, AreTheTableOnesEachUnderstood)
+{
+    static const HelpRow rows[] {
+        { "--autoupdate",  "" },
+        { "--output NAME", "Vantorel Pedal" },
+        { "--outputid N",  "2" },
+        { "--inputid N",   "3" },
+        { "--file PATH",   "a b.syx" },
+        { "--list",        "" },
+        { "--help",        "" },
+        { "--version",     "" }
+    };
+
+    const auto usage = CommandLineOptions::usage();
+    const auto section = usage.fromFirstOccurrenceOf ("\nOptions:\n", false, false).upToFirstOccurrenceOf ("\n\n", false, false);
+    juce::StringArray listed;
+
+    for (const auto& line : juce::StringArray::fromLines (section))
+        if (line.startsWith ("  --"))
+            listed.add (line);
+
+    EXPECT_EQ (listed.size(), (int) std::size (rows)) << usage;
+    EXPECT_EQ (std::size (CommandLineOptions::knownOptions), std::size (rows));
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.head);
+        const juce::String head (row.head);
+        const auto name = head.upToFirstOccurrenceOf (" ", false, false);
+
+        EXPECT_EQ (std::count_if (listed.begin(), listed.end(), [&] (const auto& line) { return line.startsWith ("  " + head + "  "); }), 1) << usage;
+
+        const auto* entry = std::find_if (std::begin (CommandLineOptions::knownOptions), std::end (CommandLineOptions::knownOptions),
+                                          [&] (const auto& option) { return name == option.name; });
+        ASSERT_NE (entry, std::end (CommandLineOptions::knownOptions));
+        EXPECT_EQ (head, (name + " " + entry->placeholder).trimEnd());
+
+        juce::StringArray arguments { name.toUpperCase() };
+
+        if (*row.value != '\0')
+            arguments.add (row.value);
+
+        EXPECT_EQ (CommandLineOptions::parse (arguments).problem, juce::String());
+    }
+}

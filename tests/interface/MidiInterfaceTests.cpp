@@ -310,7 +310,7 @@ TEST_P (PortSameDevice, TakesTheIdentifierAndTheName)
 {
     const auto& row = GetParam();
     const juce::MidiDeviceInfo listed ("Vantorel MIDI 1", "20-0");
-    EXPECT_EQ (MidiOutputPort::isSameDevice (listed, { row.nowName, row.nowIdentifier }), row.same);
+    EXPECT_EQ (OutputList::isSameDevice (listed, { row.nowName, row.nowIdentifier }), row.same);
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, PortSameDevice, testing::Values (
@@ -381,4 +381,107 @@ TEST_F (MidiInterface, TheSelectorOpensTheListedDeviceAfterTheListChanged)
     const auto delivered = midi.delivered();
     ASSERT_EQ (delivered.size(), 1u);
     EXPECT_EQ (delivered[0].device, "Synth");
+}
+
+// The list as views show it, after the system's list changed: ids of start-up never move, a new
+// device comes at the end, a gone one stays greyed out, and a device back under a gone entry's
+// name (a re-plug, on Linux possibly at another client) takes that entry again. Devices are
+// "name@client"; an entry is shown as "name" and marked "-" when gone.
+struct ListUpdateRow
+{
+    const char* name;
+    const char* startUp;
+    const char* now;
+    const char* shown;    // the entries in id order
+    bool changed;
+};
+
+class OutputListUpdate : public testing::TestWithParam<ListUpdateRow> {};
+
+namespace
+{
+    juce::Array<juce::MidiDeviceInfo> devicesOf (const char* text)
+    {
+        juce::Array<juce::MidiDeviceInfo> devices;
+
+        for (const auto& item : juce::StringArray::fromTokens (text, ",", ""))
+            if (item.isNotEmpty())
+                devices.add ({ item.upToFirstOccurrenceOf ("@", false, false), item.fromFirstOccurrenceOf ("@", false, false) + "-0" });
+
+        return devices;
+    }
+
+    juce::String shownOf (const OutputList& list)
+    {
+        juce::StringArray shown;
+
+        for (int id = 1; id <= list.size(); ++id)
+            shown.add ((list.find (id)->present ? "" : "-") + list.find (id)->shownName);
+
+        return shown.joinIntoString (",");
+    }
+}
+
+TEST_P (OutputListUpdate, KeepsIdsAndFindsReplugsByName)
+{
+    const auto& row = GetParam();
+    OutputList list (devicesOf (row.startUp));
+    const auto atStartUp = list.size();
+
+    EXPECT_EQ (list.update (devicesOf (row.now)), row.changed);
+    EXPECT_EQ (shownOf (list), row.shown);
+    EXPECT_EQ (list.numListedAtStartUp(), atStartUp);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, OutputListUpdate, testing::Values (
+    ListUpdateRow { "Unchanged",            "Keys@2,Pedal@3",        "Keys@2,Pedal@3",         "Keys,Pedal",                 false },
+    ListUpdateRow { "PluggedInLater",       "Keys@2",                "Pedal@3,Keys@2",         "Keys,Pedal",                 true },
+    ListUpdateRow { "Unplugged",            "Keys@2,Pedal@3,Synth@4", "Keys@2,Synth@4",        "Keys,-Pedal,Synth",          true },
+    ListUpdateRow { "ReplugElsewhere",      "Keys@2,Pedal@3",        "Keys@2,Pedal@5",         "Keys,Pedal",                 false },
+    ListUpdateRow { "AnotherInItsPlace",    "Keys@2,Pedal@3",        "Keys@2,Synth@3",         "Keys,-Pedal,Synth",          true },
+    ListUpdateRow { "TwinsNumbered",        "Pedal@2,Pedal@3",       "Pedal@2,Pedal@3",        "Pedal,Pedal (2)",            false },
+    ListUpdateRow { "ATwinPluggedInLater",  "Pedal@2",               "Pedal@2,Pedal@3",        "Pedal,Pedal (2)",            true },
+    ListUpdateRow { "TheFirstTwinLeaves",   "Pedal@2,Pedal@3",       "Pedal@3",                "-Pedal,Pedal (2)",           true },
+    ListUpdateRow { "EverythingGone",       "Keys@2,Pedal@3",        "",                       "-Keys,-Pedal",               true },
+    ListUpdateRow { "NothingAtStartUp",     "",                      "Pedal@3",                "Pedal",                      true }),
+    CaseName());
+
+TEST (OutputListGone, AGoneDeviceComesBackAsItsOwnEntryAndIsNotMatchedByName)
+{
+    OutputList list (devicesOf ("Keys@2,Vantorel Pedal@3"));
+    ASSERT_TRUE (list.update (devicesOf ("Keys@2")));
+    EXPECT_TRUE (list.findByName ("vantorel").isEmpty()) << "a gone device cannot be chosen";
+
+    ASSERT_TRUE (list.update (devicesOf ("Keys@2,Vantorel Pedal@7")));
+    EXPECT_EQ (shownOf (list), "Keys,Vantorel Pedal");
+    EXPECT_EQ (list.find (2)->device.identifier, "7-0") << "the entry takes the device's new place";
+    EXPECT_EQ (list.findByName ("vantorel"), juce::Array<int> { 2 });
+}
+
+// The window's selector follows the port's list: a device plugged in later is added after
+// "(Disconnected)" without moving the choice, and a gone one is greyed out.
+TEST_F (MidiInterface, TheSelectorFollowsTheListWithoutMovingTheChoice)
+{
+    VirtualMidiSetup midi ({ "Keys,Synth", "", "", "", "", "", "Synth,Pedal" });
+    InspectableMidiInterface m;
+    m.selector().setSelectedId (2, juce::sendNotificationSync);
+    ASSERT_TRUE (m.isConnected());
+    m.getPort().close();   // a closed port lets the stand-in's next listing see the new devices
+
+    ASSERT_TRUE (m.getPort().refresh());
+    m.showOutputs();
+
+    EXPECT_EQ (entries (m.selector()), (std::vector<juce::String> { "(Disconnected) #3", "---", "Keys #1", "Synth #2", "Pedal #4" }));
+    EXPECT_EQ (m.selector().getSelectedId(), 2);
+    EXPECT_FALSE (m.selector().isItemEnabled (1)) << "Keys is gone";
+    EXPECT_TRUE (m.selector().isItemEnabled (4));
+    EXPECT_EQ (m.outputIdFor (4), 3);
+    EXPECT_EQ (m.outputIdFor (3), 0);
+
+    m.selector().setSelectedId (4, juce::sendNotificationSync);
+    ASSERT_TRUE (m.isConnected());
+    const auto message = sysexOfLength (20);
+    m.send (message.data(), (int) message.size());
+    ASSERT_EQ (midi.delivered().size(), 1u);
+    EXPECT_EQ (midi.delivered()[0].device, "Pedal");
 }

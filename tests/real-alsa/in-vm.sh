@@ -114,29 +114,52 @@ dmesg -c >/dev/null
 HEADLESS=1 run_case too-long-anyway "$pedal_node" "$ZENTRIX_OPEN_LISTED_OUTPUT" "$usb" "$ZENTRIX_TOO_LONG_IMAGE" true
 { dmesg | grep -i "midi" || echo "nothing"; } >/mnt/too-long-anyway.kernel
 
+# update_after_command NAME OUTPUT COMMAND: update-after-command with the small image, where
+# COMMAND attaches the pedal to the bus and then runs "bash /tmp/capture-pedal.sh NAME": the
+# gadget's own card comes back with it, maybe under another number, so what the pedal receives is
+# captured from its node of then on.
+cat >/tmp/capture-pedal.sh <<CAPTURE
+set -e
+card=
+for _ in \$(seq 50); do
+    card=\$(sed -n 's/^ *\([0-9]*\) \[.*f_midi.*/\1/p' /proc/asound/cards | head -n 1)
+    [ -n "\$card" ] && break
+    sleep 0.1
+done
+echo "attached; the pedal's card is \$card"
+"$ZENTRIX_RAWMIDI_CAPTURE" /dev/snd/midiC\${card}D0 /mnt/\$1.raw 2>/mnt/\$1.capture-log &
+echo \$! >/tmp/\$1-capture.pid
+sleep 1
+CAPTURE
+update_after_command() {
+    local name=$1 output=$2 command=$3 code=0
+    timeout 600 "$ZENTRIX_UPDATE_AFTER_COMMAND" "$output" "$ZENTRIX_SMALL_IMAGE" "$command" >"/mnt/$name.log" 2>&1 || code=$?
+    sleep 1
+    kill "$(cat "/tmp/$name-capture.pid")" 2>/dev/null || true
+    echo "$code" >"/mnt/$name.code"
+    say "$name: exit code $code, $(tail -n 1 "/mnt/$name.capture-log" 2>/dev/null)"
+    : >>"/mnt/$name.raw"
+}
+
 # The pedal chosen first, then detached from the bus and attached again (as the help's steps have
-# a user do after starting Zentrix), then updated: the gadget's own card comes back too, so what
-# the pedal receives is captured from its node of then on.
+# a user do after starting Zentrix), then updated.
 cat >/tmp/replug.sh <<REPLUG
 set -e
 echo "" >"$pedal/UDC"
 sleep 1
 echo dummy_udc.0 >"$pedal/UDC"
 for _ in \$(seq 60); do timeout 60 "$ZENTRIX_LIST_OUTPUTS" | grep -q -x "Vantorel MIDI 1" && break; sleep 1; done
-card=\$(sed -n 's/^ *\([0-9]*\) \[.*f_midi.*/\1/p' /proc/asound/cards | head -n 1)
-echo "attached again; the pedal's card is \$card"
-"$ZENTRIX_RAWMIDI_CAPTURE" /dev/snd/midiC\${card}D0 /mnt/replug.raw 2>/mnt/replug.capture-log &
-echo \$! >/tmp/replug-capture.pid
-sleep 1
+bash /tmp/capture-pedal.sh replug
 REPLUG
 say "replug: choosing output $usb, re-plugging the pedal, then updating"
-code=0
-timeout 600 "$ZENTRIX_UPDATE_AFTER_COMMAND" "$usb" "$ZENTRIX_SMALL_IMAGE" "bash /tmp/replug.sh" >/mnt/replug.log 2>&1 || code=$?
-sleep 1
-kill "$(cat /tmp/replug-capture.pid)" 2>/dev/null || true
-echo "$code" >/mnt/replug.code
-say "replug: exit code $code, $(tail -n 1 /mnt/replug.capture-log 2>/dev/null)"
-: >>/mnt/replug.raw
+update_after_command replug "$usb" "bash /tmp/replug.sh"
+
+# The pedal attached only after Zentrix has started, so that its list lacks it: the pedal is
+# listed at the end, chosen by a part of its name typed in another letter case, then updated.
+echo "" >"$pedal/UDC"
+for _ in $(seq 60); do pedal_listed || break; sleep 1; done
+say "attach: the pedal detached; attaching it after Zentrix has started, then choosing it as \"vantorel\""
+update_after_command attach vantorel "echo dummy_udc.0 >$pedal/UDC && bash /tmp/capture-pedal.sh attach"
 gadget_card=$(sed -n 's/^ *\([0-9]*\) \[.*f_midi.*/\1/p' /proc/asound/cards | head -n 1)
 pedal_node=/dev/snd/midiC${gadget_card}D0
 

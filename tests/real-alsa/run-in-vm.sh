@@ -6,7 +6,8 @@
 # ("Midi Through") and snd-virmidi, and a USB MIDI pedal on a virtual USB bus (dummy_hcd and a
 # configfs gadget with the MIDI function, driven by snd-usb-audio as a real pedal is); captures
 # what comes out of each device's rawmidi node while the built program runs unattended, pulls
-# each device out during an update, and powers off; the Windows program too, under Wine, when
+# each device out during an update, attaches the pedal after the program has started, and powers
+# off; the Windows program too, under Wine, when
 # ZENTRIX_WINDOWS_EXE names it; and the web page in Chromium, when ZENTRIX_WEB_PAGE names it.
 # The captures are judged here with the capture checker.
 # Every step has a time limit; a VM that cannot boot fails the test.
@@ -164,7 +165,7 @@ head -n 2 "$results/zentrix-list.txt" | diff - <(printf '1 Midi Through Port-0\n
 awk '{ print NR " " $0 }' "$results/outputs.txt" | diff - "$results/zentrix-list.txt" \
     || fail "zentrix --list differs from the framework's list"
 
-for case in builtin usb amidi file through replug longest reopen "${wine_cases[@]}" "${web_cases[@]}"; do
+for case in builtin usb amidi file through replug attach longest reopen "${wine_cases[@]}" "${web_cases[@]}"; do
     [ "$(cat "$results/$case.code")" -eq 0 ] || fail "the $case run ended with exit code $(cat "$results/$case.code")"
 done
 
@@ -189,6 +190,19 @@ echo "file: $(stat -c %s "$results/file.raw") bytes captured of $(stat -c %s "$w
 sed 's/^/replug: /' "$results/replug.log"
 echo "replug: $(stat -c %s "$results/replug.raw") bytes captured of $(stat -c %s "$work/small.syx")"
 "$ZENTRIX_CHECK" --raw --capture "$results/replug.raw" --image "$work/small.syx"
+# The pedal attached after the program had started: the session's listeners were told that the
+# list changed; chosen by a part of its name, it is an entry appended after those listed at
+# start-up, and the update reached it whole.
+sed 's/^/attach: /' "$results/attach.log"
+grep -q "^the listeners heard of [1-9][0-9]* changes of the list$" "$results/attach.log" \
+    || fail "the session's listeners were not told that the pedal was attached"
+chosen=$(sed -n 's/^chose output \([0-9]*\) (Vantorel MIDI 1) by the name "[^"]*"; \([0-9]*\) listed at start-up$/\1 \2/p' "$results/attach.log")
+[ -n "$chosen" ] || fail "the pedal attached after the start was not chosen by its name"
+read -r attached_id start_up_count <<<"$chosen"
+[ "$attached_id" -gt "$start_up_count" ] \
+    || fail "the pedal attached after the start was output $attached_id, one of the $start_up_count listed at start-up"
+echo "attach: $(stat -c %s "$results/attach.raw") bytes captured of $(stat -c %s "$work/small.syx")"
+"$ZENTRIX_CHECK" --raw --capture "$results/attach.raw" --image "$work/small.syx"
 # Messages of the longest length an image may hold arrive whole; a longer one is refused before
 # anything is sent. What the kernel does with such a message when it is sent anyway, for the figures.
 echo "longest: $(stat -c %s "$results/longest.raw") bytes captured of $(stat -c %s "$work/longest.syx")"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The manual page renders without a warning and says what `zentrix --help` says: every usage
-# line, option, exit code and example line of --help is on the page word for word, and the page
+# line, option, exit code and example line of --help is on the page word for word, the page's
+# OPTIONS describe exactly the options --help lists, with the same placeholders, and the page
 # names no option and no exit code that --help does not.
 set -euo pipefail
 : "${ZENTRIX:?}" "${ZENTRIX_MANUAL:?}"
@@ -47,6 +48,14 @@ while IFS=$'\t' read -r kind entry; do
     section=${section_of[$kind]}
     grep -qF -- "$entry" "$work/$section.flat" || fail "the page's $section lacks the $kind of --help: $entry"
 done <"$work/entries"
+
+# The options the page describes are those --help lists, in its order, each with the same
+# placeholder: "--output NAME" from --help's entry, the tag of an OPTIONS paragraph on the page.
+head='s/^(--[a-z]+( [A-Z]+)?)( .*)?$/\1/'
+awk -F '\t' '$1 == "option" { print $2 }' "$work/entries" | sed -E "$head" >"$work/help-heads"
+sed -nE 's/^       (--)/\1/p' "$work/OPTIONS" | sed -E "$head" >"$work/page-heads"
+cmp -s "$work/help-heads" "$work/page-heads" ||
+    fail "the page's OPTIONS describe $(paste -sd, "$work/page-heads"), --help lists $(paste -sd, "$work/help-heads")"
 
 grep -oE -- '--[a-z]+' "$work/help" | sort -u >"$work/help-options"
 grep -oE -- '--[a-z]+' "$work/page" | sort -u >"$work/page-options"

@@ -56,7 +56,7 @@ for generator in "${generators[@]}"; do
         : >"$COMPILED"
         with_epoch=(SOURCE_DATE_EPOCH="$epoch")
         [ "$epoch" != none ] || with_epoch=(-u SOURCE_DATE_EPOCH)
-        env "${with_epoch[@]}" cmake --build "$build" --target zentrix_core >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
+        env "${with_epoch[@]}" cmake --build "$build" --target zentrix_juce >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
         compiled=$(sort "$COMPILED" | paste -sd ' ')
         if [ "$expected" = all ]; then
             [[ " $compiled " == *" $stamped "* ]] || fail "$generator: the first build did not compile $stamped"

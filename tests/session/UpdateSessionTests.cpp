@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 // The one mapping from what an update delivered to how an unattended run ends.
 struct ExitRow
@@ -32,14 +33,14 @@ INSTANTIATE_TEST_SUITE_P (Table, SessionExitCode, testing::Values (
     ExitRow { "Nothing", ProtocolBaseClass::Delivery::nothing, ExitCode::nothingSent, 2 }),
     CaseName());
 
-// Choosing an output for an unattended run: opened, or a sentence that says why not.
+// Choosing an output by its id: opened, or the problem that a view words.
 struct OutputRow
 {
     const char* name;
     const char* outputs;
     const char* refuse;
     int id;
-    const char* problem;   // "" when the output opens
+    UpdateSession::Choice choice;
 };
 
 class SessionOutput : public testing::TestWithParam<OutputRow> {};
@@ -49,19 +50,147 @@ TEST_P (SessionOutput, OpensOrSaysWhy)
     const auto& row = GetParam();
     VirtualMidiSetup midi ({ row.outputs, row.refuse });
     UpdateSession session (true);
+    const auto opens = row.choice == UpdateSession::Choice::opened;
 
-    EXPECT_EQ (session.openOutput (row.id), row.problem);
-    EXPECT_EQ (session.getPort().isOpen(), *row.problem == '\0');
-    EXPECT_EQ (session.start(), *row.problem == '\0') << "an update starts only through an open output";
+    EXPECT_EQ (session.chooseOutput (row.id).choice, row.choice);
+    EXPECT_EQ (session.getOpenOutput(), opens ? row.id : 0);
+    EXPECT_EQ (session.start(), opens) << "an update starts only through an open output";
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, SessionOutput, testing::Values (
-    OutputRow { "Opens",          "A,B", "",  2, "" },
-    OutputRow { "NoOutputs",      "",    "",  1, "no MIDI output was found." },
-    OutputRow { "PastTheLast",    "A,B", "",  3, "there is no output 3 (there are 2; zentrix --list lists them)." },
-    OutputRow { "PastTheOnlyOne", "A",   "",  2, "there is no output 2 (there is 1; zentrix --list lists them)." },
-    OutputRow { "Refuses",        "A,B", "B", 2, "output 2 (B) could not be opened." }),
+    OutputRow { "Opens",          "A,B", "",  2, UpdateSession::Choice::opened },
+    OutputRow { "NoOutputs",      "",    "",  1, UpdateSession::Choice::noOutputs },
+    OutputRow { "PastTheLast",    "A,B", "",  3, UpdateSession::Choice::noSuchId },
+    OutputRow { "BelowTheFirst",  "A,B", "",  0, UpdateSession::Choice::noSuchId },
+    OutputRow { "Refuses",        "A,B", "B", 2, UpdateSession::Choice::notOpened }),
     CaseName());
+
+// Choosing an output by its name, as --output does: the whole name in any letter case first, or
+// else the one output whose name holds it; twins are told apart by their numbered names.
+struct NameRow
+{
+    const char* name;
+    const char* outputs;
+    const char* asked;
+    UpdateSession::Choice choice;
+    int id;                      // opened, or 0
+    std::vector<int> candidates; // for several
+};
+
+class SessionOutputByName : public testing::TestWithParam<NameRow> {};
+
+TEST_P (SessionOutputByName, OpensTheOneItNamesOrNone)
+{
+    const auto& row = GetParam();
+    VirtualMidiSetup midi ({ row.outputs });
+    UpdateSession session (true);
+    if (*row.outputs != '\0')
+        ASSERT_TRUE (session.chooseOutput (1).isOpen()) << "a choice that fails closes the port";
+
+    const auto result = session.chooseOutput (juce::String (row.asked));
+
+    EXPECT_EQ (result.choice, row.choice);
+    EXPECT_EQ (session.getOpenOutput(), row.id);
+    EXPECT_EQ (std::vector<int> (result.candidates.begin(), result.candidates.end()), row.candidates);
+
+    if (row.id != 0)
+    {
+        ASSERT_TRUE (session.start());
+        ASSERT_TRUE (pumpUntil ([&] { return ! midi.delivered().empty(); }, 5000));
+        session.stop();
+        EXPECT_EQ (midi.delivered().front().device, session.getOutputs().find (row.id)->device.name);
+    }
+}
+
+using C = UpdateSession::Choice;
+
+INSTANTIATE_TEST_SUITE_P (Table, SessionOutputByName, testing::Values (
+    NameRow { "Exact",                 "Midi Through,Vantorel MIDI 1",              "Vantorel MIDI 1", C::opened,       2, {} },
+    NameRow { "ExactInAnotherCase",    "Midi Through,Vantorel MIDI 1",              "vantorel midi 1", C::opened,       2, {} },
+    NameRow { "APart",                 "Midi Through,Vantorel MIDI 1,Synth",        "Vantorel",        C::opened,       2, {} },
+    NameRow { "APartInAnotherCase",    "Midi Through,Vantorel MIDI 1",              "TOREL",           C::opened,       2, {} },
+    NameRow { "ExactBeatsAPart",       "Vantorel MIDI 10,Vantorel MIDI 1",          "Vantorel MIDI 1", C::opened,       2, {} },
+    NameRow { "AmbiguousPart",         "Vantorel A,Midi Through,Vantorel B",        "vantorel",        C::severalNames, 0, { 1, 3 } },
+    NameRow { "TwinsByTheirName",      "Midi Through,Pedal,Pedal",                  "pedal",           C::opened,       2, {} },
+    NameRow { "TheSecondTwin",         "Midi Through,Pedal,Pedal",                  "Pedal (2)",       C::opened,       3, {} },
+    NameRow { "APartOfTwins",          "Midi Through,Pedal,Pedal",                  "eda",             C::severalNames, 0, { 2, 3 } },
+    NameRow { "None",                  "Midi Through,Synth",                        "Vantorel",        C::noSuchName,   0, {} },
+    NameRow { "Empty",                 "Midi Through,Synth",                        "",                C::noSuchName,   0, {} },
+    NameRow { "NoOutputsAtAll",        "",                                          "Vantorel",        C::noOutputs,    0, {} }),
+    CaseName());
+
+// Every view hears the session, however many there are, and still after a file replaced the
+// upload.
+TEST (Session, ListenersHearEveryRunAcrossAFileImage)
+{
+    VirtualMidiSetup midi ({ "A" });
+    UpdateSession session (true);
+
+    struct Counter final : UpdateSession::Listener
+    {
+        int ended = 0, progress = 0;
+        void runEnded (ProtocolBaseClass::Outcome) override   { ++ended; }
+        void progressChanged() override                       { ++progress; }
+    } first, second;
+
+    session.addListener (&first);
+    session.addListener (&second);
+
+    const juce::TemporaryFile folder;
+    folder.getFile().createDirectory();
+    const juce::File builtIn (ZENTRIX_BUILTIN_IMAGE);
+    juce::MemoryBlock whole;
+    ASSERT_TRUE (builtIn.loadFileAsData (whole));
+    const auto* bytes = static_cast<const juce::uint8*> (whole.getData());
+    const auto file = ImageBytes::writeTemp (folder.getFile(), "small.syx", ImageBytes::Bytes (bytes, bytes + 329));
+    ASSERT_EQ (session.useFile (file.getFullPathName(), FileFirmwareClass::Boxes::none).outcome, FirmwareFileReader::Outcome::loaded);
+
+    ASSERT_TRUE (session.chooseOutput (1).isOpen());
+    ASSERT_TRUE (session.start());
+    ASSERT_TRUE (pumpUntil ([&] { return first.ended == 1 && second.ended == 1; }, 10000));
+    EXPECT_GT (first.progress, 0);
+    EXPECT_GT (second.progress, 0);
+
+    session.removeListener (&second);
+    session.removeListener (&first);
+}
+
+// The list follows the cables: a device plugged in later comes at the end, with the ids of
+// start-up unmoved, and can be chosen by its name.
+TEST (Session, ADevicePluggedInLaterIsAddedAtTheEndAndChosenByName)
+{
+    VirtualMidiSetup::Config config { "Midi Through,Synth" };
+    config.laterOutputs = "Midi Through,Vantorel MIDI 1,Synth";
+    VirtualMidiSetup midi (config);
+    UpdateSession session (true);
+
+    struct Changes final : UpdateSession::Listener
+    {
+        int count = 0;
+        void outputsChanged() override   { ++count; }
+    } changes;
+
+    session.addListener (&changes);
+    EXPECT_EQ (session.chooseOutput (juce::String ("vantorel")).choice, UpdateSession::Choice::noSuchName);
+
+    session.refreshOutputs();
+    EXPECT_EQ (changes.count, 1);
+    EXPECT_EQ (session.getOutputs().getShownNames(), juce::StringArray ({ "Midi Through", "Synth", "Vantorel MIDI 1" }));
+    EXPECT_EQ (session.getOutputs().numListedAtStartUp(), 2);
+
+    const auto result = session.chooseOutput (juce::String ("vantorel"));
+    EXPECT_EQ (result.choice, UpdateSession::Choice::opened);
+    EXPECT_EQ (result.id, 3);
+
+    session.refreshOutputs();
+    EXPECT_EQ (changes.count, 1) << "nothing changed";
+
+    ASSERT_TRUE (session.start());
+    ASSERT_TRUE (pumpUntil ([&] { return ! midi.delivered().empty(); }, 5000));
+    session.stop();
+    EXPECT_EQ (midi.delivered().front().device, "Vantorel MIDI 1");
+    session.removeListener (&changes);
+}
 
 TEST (Session, StartsWithTheBuiltInImageUnderThePedalsNameFastOnlyUnattended)
 {
@@ -81,7 +210,7 @@ TEST (Session, StopEndsTheUpdateBetweenMessagesAndTellsWhatWasDelivered)
 {
     VirtualMidiSetup midi ({ "A" });
     UpdateSession session (true);
-    ASSERT_EQ (session.openOutput (1), "");
+    ASSERT_TRUE (session.chooseOutput (1).isOpen());
     ASSERT_TRUE (session.start());
     ASSERT_TRUE (pumpUntil ([&] { return midi.delivered().size() >= 3; }, 5000));
 
@@ -132,10 +261,16 @@ TEST_P (SessionReplug, SendsToTheChosenDeviceOrFails)
     UpdateSession session (true);
     ASSERT_EQ (session.useFile (file.getFullPathName(), FileFirmwareClass::Boxes::none).outcome, FirmwareFileReader::Outcome::loaded);
 
-    std::optional<ProtocolBaseClass::Outcome> outcome;
-    session.onRunEnded = [&] (ProtocolBaseClass::Outcome o)  { outcome = o; };
+    struct Ended final : UpdateSession::Listener
+    {
+        std::optional<ProtocolBaseClass::Outcome> outcome;
+        void runEnded (ProtocolBaseClass::Outcome o) override   { outcome = o; }
+    } ended;
 
-    ASSERT_EQ (session.openOutput (2), "");
+    session.addListener (&ended);
+    auto& outcome = ended.outcome;
+
+    ASSERT_TRUE (session.chooseOutput (2).isOpen());
     ASSERT_TRUE (session.start());
     ASSERT_TRUE (pumpUntil ([&] { return outcome.has_value(); }, 10000));
 
@@ -151,6 +286,8 @@ TEST_P (SessionReplug, SendsToTheChosenDeviceOrFails)
         EXPECT_EQ (delivered[i].device, "Vantorel MIDI 1");
         EXPECT_EQ (delivered[i].bytes, image[i]) << "message " << i + 1;
     }
+
+    session.removeListener (&ended);
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, SessionReplug, testing::Values (
