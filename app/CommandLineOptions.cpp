@@ -282,6 +282,15 @@ namespace
             }
         }
 
+        // Neither choice is taken when both are given: a window launch opens with none, as its
+        // warning says.
+        if (options.hasOutputName && outputId.has_value())
+        {
+            options.hasOutputName = false;
+            options.outputName = {};
+            outputId.reset();
+        }
+
         if (options.autoUpdate)
         {
             options.outputId = juce::jmax (1, outputId.value_or (1));

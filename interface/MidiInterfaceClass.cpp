@@ -55,6 +55,8 @@ int MidiInterfaceClass::outputIdFor (int itemId) const noexcept
 void MidiInterfaceClass::showOutputs()
 {
     const auto& outputs = port.getOutputs();
+    const auto chosenItem = outputSelector->getSelectedId();
+    bool chosenCame = false, chosenWent = false;
 
     for (int id = 1; id <= outputs.size(); ++id)
     {
@@ -70,7 +72,24 @@ void MidiInterfaceClass::showOutputs()
         }
 
         // Greyed out: a device that is gone cannot be chosen; its entry stays for its return.
-        outputSelector->setItemEnabled (itemIdFor (id), entry.present);
+        const auto item = itemIdFor (id);
+
+        if (item == chosenItem && outputSelector->isItemEnabled (item) != entry.present)
+            (entry.present ? chosenCame : chosenWent) = true;
+
+        outputSelector->setItemEnabled (item, entry.present);
+    }
+
+    // The chosen device stays chosen while it is away, with no port open, and is opened again
+    // when it comes back (a re-plug): picking it again would not be heard, as it is still picked.
+    if (chosenWent || chosenCame)
+    {
+        if (chosenWent)
+            openOutput (numOutputDevices + 1);
+        else
+            openOutput (chosenItem);
+
+        sendChangeMessage();
     }
 }
 

@@ -255,9 +255,9 @@ INSTANTIATE_TEST_SUITE_P (Table, OutputNameArguments, testing::Values (
     OutputNameRow { "OptionAfter",            { "--output", "--autoupdate" },                       false, "", "", "--output needs a name" },
     OutputNameRow { "FileAfter",              { "--output", "--file", "x.syx" },                    false, "", "x.syx", "--output needs a name" },
     OutputNameRow { "DashesAfterEquals",      { "--output=--list" },                                false, "", "", "--output needs a name, not \"--list\"" },
-    OutputNameRow { "WithOutputId",           { "--autoupdate", "--output", "A", "--outputid", "2" }, true, "A", "", "--output and --outputid both choose the output" },
-    OutputNameRow { "AfterOutputId",          { "--autoupdate", "--OutputId=2", "--output=A" },     true, "A", "", "--output and --outputid both choose the output" },
-    OutputNameRow { "WithOutputIdInAWindow",  { "--outputid", "2", "--output", "A" },               true, "A", "", "--output and --outputid both choose the output" },
+    OutputNameRow { "WithOutputId",           { "--autoupdate", "--output", "A", "--outputid", "2" }, false, "", "", "--output and --outputid both choose the output" },
+    OutputNameRow { "AfterOutputId",          { "--autoupdate", "--OutputId=2", "--output=A" },     false, "", "", "--output and --outputid both choose the output" },
+    OutputNameRow { "WithOutputIdInAWindow",  { "--outputid", "2", "--output", "A" },               false, "", "", "--output and --outputid both choose the output" },
     OutputNameRow { "TwiceDiffering",         { "--autoupdate", "--output", "A", "--output", "B c" }, true, "A", "", "--output is given twice, as \"A\" and \"B c\"" }),
     CaseName());
 
@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P (Table, OutputNameText, testing::Values (
     OutputNameRow { "UnquotedBlanksSplit",    { "--output Vantorel Pedal" },                        true, "Vantorel", "", "\"Pedal\" is not an option" },
     OutputNameRow { "QuotedEmpty",            { "--autoupdate --output \"\"" },                     false, "", "", "--output needs a name" },
     OutputNameRow { "QuotedDashes",           { "--output \"--list\"" },                            false, "", "", "--output needs a name, not \"--list\"" },
-    OutputNameRow { "WithOutputId",           { "--outputid=3 --output \"A b\"" },                  true, "A b", "", "--output and --outputid both choose the output" }),
+    OutputNameRow { "WithOutputId",           { "--outputid=3 --output \"A b\"" },                  false, "", "", "--output and --outputid both choose the output" }),
     CaseName());
 
 // Every option --help lists is one of the table's, with the same placeholder, and is understood

@@ -459,25 +459,40 @@ TEST (OutputListGone, AGoneDeviceComesBackAsItsOwnEntryAndIsNotMatchedByName)
 }
 
 // The window's selector follows the port's list: a device plugged in later is added after
-// "(Disconnected)" without moving the choice, and a gone one is greyed out.
+// "(Disconnected)" without moving the choice, and a gone one is greyed out. The chosen device
+// that goes away leaves no port open and stays chosen; when it comes back it is opened again.
 TEST_F (MidiInterface, TheSelectorFollowsTheListWithoutMovingTheChoice)
 {
-    VirtualMidiSetup midi ({ "Keys,Synth", "", "", "", "", "", "Synth,Pedal" });
+    VirtualMidiSetup midi ({ "Keys,Synth" });
     InspectableMidiInterface m;
-    m.selector().setSelectedId (2, juce::sendNotificationSync);
-    ASSERT_TRUE (m.isConnected());
-    m.getPort().close();   // a closed port lets the stand-in's next listing see the new devices
+    std::vector<int> chosen;
+    m.onOutputChosen = [&chosen] (int id)  { chosen.push_back (id); };
+    m.selector().setSelectedId (1, juce::sendNotificationSync);
 
+    // Keys goes, Pedal comes. The first client of a configuration sees its start-up outputs.
+    setenv ("ZENTRIX_VMIDI_LATER_OUTPUTS", "Synth,Pedal", 1);
+    MidiOutputPort::listDevices();
     ASSERT_TRUE (m.getPort().refresh());
     m.showOutputs();
 
     EXPECT_EQ (entries (m.selector()), (std::vector<juce::String> { "(Disconnected) #3", "---", "Keys #1", "Synth #2", "Pedal #4" }));
-    EXPECT_EQ (m.selector().getSelectedId(), 2);
+    EXPECT_EQ (m.selector().getSelectedId(), 1) << "the choice does not move";
     EXPECT_FALSE (m.selector().isItemEnabled (1)) << "Keys is gone";
     EXPECT_TRUE (m.selector().isItemEnabled (4));
+    EXPECT_EQ (chosen, (std::vector<int> { 1, 0 })) << "no port is left open on a device that has gone";
     EXPECT_EQ (m.outputIdFor (4), 3);
     EXPECT_EQ (m.outputIdFor (3), 0);
 
+    // Keys is plugged in again.
+    setenv ("ZENTRIX_VMIDI_OUTPUTS", "Keys,Synth,Pedal", 1);
+    unsetenv ("ZENTRIX_VMIDI_LATER_OUTPUTS");
+    ASSERT_TRUE (m.getPort().refresh());
+    m.showOutputs();
+    EXPECT_TRUE (m.selector().isItemEnabled (1));
+    EXPECT_EQ (chosen, (std::vector<int> { 1, 0, 1 })) << "the chosen device is opened again on its return";
+
+    // The device found later is chosen and written to like any other.
+    m.onOutputChosen = nullptr;
     m.selector().setSelectedId (4, juce::sendNotificationSync);
     ASSERT_TRUE (m.isConnected());
     const auto message = sysexOfLength (20);
