@@ -9,6 +9,19 @@
 #include <optional>
 #include <vector>
 
+namespace
+{
+    // The first three messages of the built-in image, 9 + 160 + 160 bytes: a whole update in a
+    // fraction of a second.
+    ImageBytes::Bytes smallImage()
+    {
+        juce::MemoryBlock whole;
+        juce::File (ZENTRIX_BUILTIN_IMAGE).loadFileAsData (whole);
+        const auto* bytes = static_cast<const juce::uint8*> (whole.getData());
+        return whole.getSize() >= 329 ? ImageBytes::Bytes (bytes, bytes + 329) : ImageBytes::Bytes();
+    }
+}
+
 // The one mapping from what an update delivered to how an unattended run ends.
 struct ExitRow
 {
@@ -138,11 +151,7 @@ TEST (Session, ListenersHearEveryRunAcrossAFileImage)
 
     const juce::TemporaryFile folder;
     folder.getFile().createDirectory();
-    const juce::File builtIn (ZENTRIX_BUILTIN_IMAGE);
-    juce::MemoryBlock whole;
-    ASSERT_TRUE (builtIn.loadFileAsData (whole));
-    const auto* bytes = static_cast<const juce::uint8*> (whole.getData());
-    const auto file = ImageBytes::writeTemp (folder.getFile(), "small.syx", ImageBytes::Bytes (bytes, bytes + 329));
+    const auto file = ImageBytes::writeTemp (folder.getFile(), "small.syx", smallImage());
     ASSERT_EQ (session.useFile (file.getFullPathName(), FileFirmwareClass::Boxes::none).outcome, FirmwareFileReader::Outcome::loaded);
 
     ASSERT_TRUE (session.chooseOutput (1).isOpen());
@@ -248,14 +257,10 @@ TEST_P (SessionReplug, SendsToTheChosenDeviceOrFails)
     config.replugAs = row.replugAs;
     VirtualMidiSetup midi (config);
 
-    // The first three messages of the built-in image, 9 + 160 + 160 bytes.
     const juce::TemporaryFile folder;
     folder.getFile().createDirectory();
-    const juce::File builtIn (ZENTRIX_BUILTIN_IMAGE);
-    juce::MemoryBlock whole;
-    ASSERT_TRUE (builtIn.loadFileAsData (whole));
-    const auto* bytes = static_cast<const juce::uint8*> (whole.getData());
-    const ImageBytes::Bytes small (bytes, bytes + 329);
+    const auto small = smallImage();
+    ASSERT_FALSE (small.empty());
     const auto file = ImageBytes::writeTemp (folder.getFile(), "small.syx", small);
 
     UpdateSession session (true);
