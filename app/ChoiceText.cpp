@@ -1,5 +1,7 @@
 #include "ChoiceText.h"
 
+#include <rules/UpdateTexts.h>
+
 namespace
 {
     juce::String countOf (int n)
@@ -61,7 +63,8 @@ juce::String ChoiceText::problem (const UpdateSession::ChoiceResult& result, con
 
         case Choice::noSuchName:
             return "no MIDI output is named " + quoted (asked) + " or has it in its name (the outputs: "
-                 + listed (outputs, presentIds (outputs)) + ").";
+                 + listed (outputs, presentIds (outputs)) + ")"
+                 + (asked.containsOnly ("0123456789") ? "; --outputid chooses one by its number." : ".");
 
         case Choice::severalNames:
             return quoted (asked) + " is in the names of more than one output (" + listed (outputs, result.candidates)
@@ -69,4 +72,9 @@ juce::String ChoiceText::problem (const UpdateSession::ChoiceResult& result, con
     }
 
     return {};
+}
+
+juce::String ChoiceText::unattendedLine (const UpdateSession::ChoiceResult& result, const OutputList& outputs, const juce::String& asked)
+{
+    return "zentrix: " + juce::String (UpdateTexts::selectOutputFirst) + " " + problem (result, outputs, asked) + " Nothing was sent.";
 }

@@ -56,7 +56,8 @@ struct CommandLineOptions
           "--output=NAME). With --autoupdate a name that matches no output or\n"
           "several ends the run before anything is sent. Of two outputs of one\n"
           "name, --list shows the second as \"Name (2)\" and the third as\n"
-          "\"Name (3)\", and --output takes those names. Not with --outputid." },
+          "\"Name (3)\" (Windows numbers them itself), and --output takes the\n"
+          "names --list shows. Not with --outputid." },
         { "--outputid", Argument::number, "N",
           "with --autoupdate: the MIDI output to write to, as --list numbers\n"
           "them (1 if not given)" },
@@ -69,7 +70,8 @@ struct CommandLineOptions
         { "--list", Argument::none, "",
           "list the MIDI outputs, one per line: the id --outputid takes, a\n"
           "blank, and the name as the window's selector shows it; of two\n"
-          "outputs of one name the second is \"Name (2)\", the third \"Name (3)\"" },
+          "outputs of one name the second is \"Name (2)\", the third \"Name (3)\"\n"
+          "(Windows numbers them itself)" },
         { "--help", Argument::none, "",
           "print the usage and the exit codes" },
         { "--version", Argument::none, "",

@@ -1,6 +1,7 @@
 #include "ContentComp.h"
 
 #include "ChoiceText.h"
+#include "ConsoleText.h"
 
 #include <rules/UpdateTexts.h>
 
@@ -85,9 +86,11 @@ void ContentComp::chooseOutputFromCommandLine (const CommandLineOptions& options
             showWarningBox ({}, juce::String (UpdateTexts::selectOutputFirst) + "\n"
                                   + problem.substring (0, 1).toUpperCase() + problem.substring (1));
 
-            // A name that chooses no output ends an unattended run with nothing sent.
+            // A name that chooses no output ends an unattended run with nothing sent, and its
+            // log says why.
             if (autoUpdate)
             {
+                printLine (stderr, ChoiceText::unattendedLine (result, session.getOutputs(), options.outputName));
                 endUnattendedRun();
                 return;
             }

@@ -49,7 +49,7 @@ bool HeadlessUpdate::chooseOutput (UpdateSession& session, const CommandLineOpti
         return true;
 
     const auto asked = options.hasOutputName ? options.outputName : juce::String (options.outputId);
-    tellNothingSent (juce::String (UpdateTexts::selectOutputFirst) + " " + ChoiceText::problem (result, session.getOutputs(), asked));
+    printLine (stderr, ChoiceText::unattendedLine (result, session.getOutputs(), asked));
     return false;
 }
 

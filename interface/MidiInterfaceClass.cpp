@@ -84,10 +84,11 @@ void MidiInterfaceClass::showOutputs()
     // when it comes back (a re-plug): picking it again would not be heard, as it is still picked.
     if (chosenWent || chosenCame)
     {
-        if (chosenWent)
-            openOutput (numOutputDevices + 1);
-        else
-            openOutput (chosenItem);
+        openOutput (chosenWent ? numOutputDevices + 1 : chosenItem);
+
+        // Back and still not to be opened: "(Disconnected)", so that picking it again is heard.
+        if (chosenCame && ! port.isOpen())
+            outputSelector->setSelectedId (numOutputDevices + 1, juce::dontSendNotification);
 
         sendChangeMessage();
     }

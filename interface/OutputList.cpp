@@ -143,5 +143,10 @@ juce::Array<int> OutputList::findByName (const juce::String& name) const
             containing.add (i + 1);
     }
 
+    // Intended: a number is taken whole only. "--output 1" may well mean the first output, and
+    // must not choose whatever output has a 1 in its name ("Keystation 61").
+    if (exact.isEmpty() && name.containsOnly ("0123456789"))
+        return {};
+
     return exact.isEmpty() ? containing : exact;
 }

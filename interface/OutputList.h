@@ -40,7 +40,7 @@ public:
 
     // The ids of the present outputs whose shown name is name in any letter case; failing that,
     // of those whose shown name contains it, in any letter case. One id is a choice; none or
-    // several are not. An empty name matches nothing.
+    // several are not. An empty name matches nothing, and a whole number only a whole name.
     juce::Array<int> findByName (const juce::String& name) const;
 
     // The name a twin is shown with: number 1 is the device's own name.

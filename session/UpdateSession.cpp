@@ -63,6 +63,11 @@ void UpdateSession::setSelector (juce::Component* selectorToDisable)
 
 UpdateSession::ChoiceResult UpdateSession::chooseOutput (int id)
 {
+    // The selector applies a choice twice (its own notification comes later, after an unattended
+    // window has started its update): the output already open stays open, untouched.
+    if (isRunning() && id != 0 && id == port.getOpenId())
+        return { Choice::opened, id, {} };
+
     const auto& outputs = port.getOutputs();
     const auto* entry = outputs.find (id);
     ChoiceResult result;

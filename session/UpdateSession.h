@@ -74,11 +74,12 @@ public:
     };
 
     // Closes the port, then opens the output with this id (1 is the first listed), or the one
-    // output the name chooses (see OutputList::findByName). Not while an upload runs.
+    // output the name chooses (see OutputList::findByName). While an upload runs, choosing the
+    // output it writes to changes nothing, and any other choice is the next message's port.
     ChoiceResult chooseOutput (int id);
     ChoiceResult chooseOutput (const juce::String& name);
 
-    // Closes the port: no output is chosen. Not while an upload runs.
+    // Closes the port: no output is chosen (an upload under way then fails).
     void closeOutput();
 
     // The id of the open output, or 0.

@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P (Table, ChoiceTextWords, testing::Values (
     ChoiceTextRow { "Gone",           "A,B",         C::gone,         1, {},     "1",  "output 1 (A) is no longer connected." },
     ChoiceTextRow { "NoSuchName",     "Keys,Synth",  C::noSuchName,   0, {},     "Vantorel",
                     "no MIDI output is named \"Vantorel\" or has it in its name (the outputs: 1 Keys, 2 Synth)." },
+    ChoiceTextRow { "ANumberForAName", "Keys,Synth", C::noSuchName,   0, {},     "2",
+                    "no MIDI output is named \"2\" or has it in its name (the outputs: 1 Keys, 2 Synth); --outputid chooses one by its number." },
     ChoiceTextRow { "SeveralNames",   "Pedal,Keys,Pedal", C::severalNames, 0, { 1, 3 }, "ped",
                     "\"ped\" is in the names of more than one output (1 Pedal, 3 Pedal (2)); give the whole name, as zentrix --list shows it." }),
     CaseName());

@@ -98,7 +98,9 @@ TEST_P (SessionOutputByName, OpensTheOneItNamesOrNone)
     VirtualMidiSetup midi ({ row.outputs });
     UpdateSession session (true);
     if (*row.outputs != '\0')
+    {
         ASSERT_TRUE (session.chooseOutput (1).isOpen()) << "a choice that fails closes the port";
+    }
 
     const auto result = session.chooseOutput (juce::String (row.asked));
 
@@ -127,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P (Table, SessionOutputByName, testing::Values (
     NameRow { "TwinsByTheirName",      "Midi Through,Pedal,Pedal",                  "pedal",           C::opened,       2, {} },
     NameRow { "TheSecondTwin",         "Midi Through,Pedal,Pedal",                  "Pedal (2)",       C::opened,       3, {} },
     NameRow { "APartOfTwins",          "Midi Through,Pedal,Pedal",                  "eda",             C::severalNames, 0, { 2, 3 } },
+    NameRow { "ANumberIsNoPart",       "Vantorel MIDI 2,Keystation 61",             "1",               C::noSuchName,   0, {} },
+    NameRow { "ANumberAsAWholeName",   "Keys,61",                                   "61",              C::opened,       2, {} },
     NameRow { "None",                  "Midi Through,Synth",                        "Vantorel",        C::noSuchName,   0, {} },
     NameRow { "Empty",                 "Midi Through,Synth",                        "",                C::noSuchName,   0, {} },
     NameRow { "NoOutputsAtAll",        "",                                          "Vantorel",        C::noOutputs,    0, {} }),
