@@ -21,17 +21,6 @@ namespace
         return items.joinIntoString (", ");
     }
 
-    juce::Array<int> presentIds (const OutputList& outputs)
-    {
-        juce::Array<int> ids;
-
-        for (int id = 1; id <= outputs.size(); ++id)
-            if (outputs.find (id)->present)
-                ids.add (id);
-
-        return ids;
-    }
-
     juce::String quoted (const juce::String& name)
     {
         return "\"" + name + "\"";
@@ -63,7 +52,7 @@ juce::String ChoiceText::problem (const UpdateSession::ChoiceResult& result, con
 
         case Choice::noSuchName:
             return "no MIDI output is named " + quoted (asked) + " or has it in its name (the outputs: "
-                 + listed (outputs, presentIds (outputs)) + ")"
+                 + listed (outputs, outputs.getPresentIds()) + ")"
                  + (asked.containsOnly ("0123456789") ? "; --outputid chooses one by its number." : ".");
 
         case Choice::severalNames:

@@ -62,22 +62,13 @@ bool OutputList::update (const juce::Array<juce::MidiDeviceInfo>& now)
 
     for (const auto& device : unknown)
     {
-        // A device back under a gone entry's name is that entry again; the first such entry,
-        // for twins.
+        // A device back under the name of an entry not seen in this look is that entry again,
+        // gone before or moved since the last look (a re-plug); the first such entry, for twins.
         int replugged = -1;
 
         for (int i = 0; i < entries.size() && replugged < 0; ++i)
-            if (! seen[i] && ! entries.getReference (i).present && entries.getReference (i).device.name == device.name)
+            if (! seen[i] && entries.getReference (i).device.name == device.name)
                 replugged = i;
-
-        if (replugged < 0)
-        {
-            // Not yet present before this look: another gone entry of the name takes it, or a
-            // new one is added.
-            for (int i = 0; i < entries.size() && replugged < 0; ++i)
-                if (! seen[i] && entries.getReference (i).device.name == device.name)
-                    replugged = i;
-        }
 
         if (replugged >= 0)
         {
@@ -111,6 +102,17 @@ bool OutputList::update (const juce::Array<juce::MidiDeviceInfo>& now)
 const OutputList::Entry* OutputList::find (int id) const noexcept
 {
     return id >= 1 && id <= entries.size() ? &entries.getReference (id - 1) : nullptr;
+}
+
+juce::Array<int> OutputList::getPresentIds() const
+{
+    juce::Array<int> ids;
+
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.getReference (i).present)
+            ids.add (i + 1);
+
+    return ids;
 }
 
 juce::StringArray OutputList::getShownNames() const

@@ -35,6 +35,9 @@ public:
     // The entry with this id (1 is the first), or null.
     const Entry* find (int id) const noexcept;
 
+    // The ids of the entries whose device is there.
+    juce::Array<int> getPresentIds() const;
+
     // The shown names: the one at index i has id i + 1.
     juce::StringArray getShownNames() const;
 

@@ -98,13 +98,7 @@ UpdateSession::ChoiceResult UpdateSession::chooseOutput (const juce::String& nam
 
     port.close();
     ChoiceResult result;
-
-    bool anyPresent = false;
-
-    for (int id = 1; id <= outputs.size(); ++id)
-        anyPresent = anyPresent || outputs.find (id)->present;
-
-    result.choice = ! anyPresent ? Choice::noOutputs
+    result.choice = outputs.getPresentIds().isEmpty() ? Choice::noOutputs
                   : ids.isEmpty() ? Choice::noSuchName
                                   : Choice::severalNames;
     result.candidates = ids;
