@@ -42,6 +42,10 @@ namespace UpdateTexts
     constexpr const char* helpWindowTitle   = "Firmware Update Help";
     constexpr const char* selectOutputFirst = "Please select an output device:";
 
+    // Why the update button is unavailable, for a screen reader, which cannot see its colour.
+    constexpr const char* updateNeedsOutput  = "The update button is available once an output device is selected in STEP1.";
+    constexpr const char* updateWhileRunning = "The update button is unavailable while an update runs.";
+
     // The upload's status, shown after progressLabel and a blank.
     constexpr const char* uploading         = "Uploading firmware";
     constexpr const char* completed         = "Update completed";

@@ -82,6 +82,7 @@ extern "C"
             ZX_TEXT (step1); ZX_TEXT (step2); ZX_TEXT (outputLabel); ZX_TEXT (disconnectedItem);
             ZX_TEXT (updateButton); ZX_TEXT (updateTooltip); ZX_TEXT (progressLabel);
             ZX_TEXT (helpButton); ZX_TEXT (helpTooltip); ZX_TEXT (helpWindowTitle); ZX_TEXT (selectOutputFirst);
+            ZX_TEXT (updateNeedsOutput); ZX_TEXT (updateWhileRunning);
             ZX_TEXT (uploading); ZX_TEXT (completed); ZX_TEXT (invalidImage); ZX_TEXT (disconnected);
             ZX_TEXT (outputLostTitle); ZX_TEXT (outputLostMessage); ZX_TEXT (help);
 #undef ZX_TEXT

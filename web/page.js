@@ -8,14 +8,24 @@ const pageTexts = {
     noWebMidi: "This browser cannot send MIDI to the pedal: it has no Web MIDI. Open this page in Chrome or "
         + "Edge (on macOS, Windows, Linux or ChromeOS), Opera, or Firefox 108 or later, or use the Zentrix "
         + "program for Linux or Windows.",
+    // Firefox gives Web MIDI only to pages served over HTTPS (or from this computer's own server).
+    firefoxFromDisk: "Firefox cannot send MIDI from a page opened from a file: it gives Web MIDI only to pages "
+        + "served over HTTPS. Open this file in Chrome, Edge or Opera, or use a copy of this page served over "
+        + "HTTPS, or use the Zentrix program for Linux or Windows.",
     refused: "Zentrix may not use MIDI here: the permission was refused. To allow it, click the icon left of "
         + "the address, set \"MIDI devices\" to Allow, and reload the page.",
+    firefoxRefused: "Zentrix may not use MIDI here: Firefox's permission was refused or its question was closed. "
+        + "To allow it, reload the page and answer Firefox's question with \"Add\" (Firefox gives this site "
+        + "its MIDI permission as a site permission add-on). If Firefox no longer asks, click the icon left of "
+        + "the address, clear the blocked permission, and reload the page.",
     noMidi: "Zentrix cannot reach the computer's MIDI devices",
     noOutputs: "No MIDI output found. Connect the pedal and bring it into update mode (the Help button shows "
         + "how); it is listed as soon as the computer sees it.",
     otherPage: "Another Zentrix page is updating a pedal. Wait until it has finished; this page sends nothing.",
     otherPageTitle: "Update not started",
 };
+
+const inFirefox = /\bFirefox\//.test(navigator.userAgent);
 
 const byId = (id) => document.getElementById(id);
 const ui = {
@@ -25,6 +35,7 @@ const ui = {
     progressFill: byId("progress-fill"), progressText: byId("progress-text"), update: byId("update"),
     help: byId("help"), helpTitle: byId("help-title"), helpText: byId("help-text"),
     box: byId("box"), boxTitle: byId("box-title"), boxMessage: byId("box-message"),
+    updateWhy: byId("update-why"), status: byId("status"),
 };
 
 let rules = null;       // the WebAssembly module
@@ -69,16 +80,35 @@ function imageMessages(bytes) {
     });
 }
 
+// A box takes the keyboard's focus (its OK button) and gives it back when closed: to where it
+// was, or, where that can no longer take it (the update button after a loss), to the selector.
+let focusBeforeBox = null;
+
 function showBox(title, message) {
     ui.boxTitle.textContent = title;
+    ui.boxTitle.hidden = !title;
+    // A box without a title is named by its message.
+    ui.box.setAttribute("aria-labelledby", title ? "box-title" : "box-message");
     ui.boxMessage.textContent = message;
-    if (!ui.box.open)
+    if (!ui.box.open) {
+        focusBeforeBox = document.activeElement;
         ui.box.showModal();
+    }
+}
+
+function boxClosed() {
+    const back = focusBeforeBox;
+    focusBeforeBox = null;
+    if (back !== null && back !== document.body && back.isConnected && !back.disabled)
+        back.focus();
+    else
+        (ui.output.disabled ? ui.helpButton : ui.output).focus();
 }
 
 function showNotice(text) {
     ui.notice.textContent = text;
     ui.notice.hidden = !text;
+    showConnectionState();
 }
 
 function setProgress(fraction, status) {
@@ -87,7 +117,16 @@ function setProgress(fraction, status) {
     ui.progressFill.hidden = fraction === 0;
     ui.progressText.textContent = percent + "%";
     ui.progress.setAttribute("aria-valuenow", String(percent));
+    ui.progress.setAttribute("aria-valuetext", status ? percent + "%, " + status : percent + "%");
     ui.progressLabel.textContent = status ? texts.progressLabel + " " + status : texts.progressLabel;
+    announce(status);
+}
+
+// A status that changes ("Uploading firmware", "Update completed", the loss) is told once to a
+// screen reader, politely, through the live region; the same status again is not repeated.
+function announce(status) {
+    if (ui.status.textContent !== status)
+        ui.status.textContent = status;
 }
 
 // The update button is green while an output is chosen, red while none is; it and the selector
@@ -97,6 +136,11 @@ function showConnectionState() {
     ui.update.classList.toggle("connected", connected);
     ui.update.disabled = !connected || upload !== null;
     ui.output.disabled = access === null || upload !== null;
+    // What a screen reader says of the button while it cannot be used, which sight gets from its colour.
+    ui.updateWhy.textContent = !ui.update.disabled ? ""
+        : upload !== null ? texts.updateWhileRunning
+        : access === null ? ui.notice.textContent
+        : texts.updateNeedsOutput;
 }
 
 function addOutputOption(port) {
@@ -150,6 +194,19 @@ function portChanged(event) {
     }
 }
 
+// Firefox looks at the system's MIDI devices only when a page asks for MIDI access, so it would tell
+// of no pedal plugged in or pulled out after the first ask. Asking again, and dropping the answer,
+// lets the page's own access hear the change: once a second while no update runs, and at most every
+// lookWhileUpdatingMs while one does, from the send, so that a hidden tab looks as often.
+const lookIdleMs = 1000;
+const lookWhileUpdatingMs = 200;
+let lastLook = 0;
+
+function lookForDevices() {
+    lastLook = performance.now();
+    navigator.requestMIDIAccess({ sysex: true }).catch(() => {});
+}
+
 // A message reaches the device only after the browser has passed it on from the page's process to
 // the one that owns the system's MIDI, a few ms after send() and, on a busy machine, now and then
 // more than 10 ms after it. Each pause is this much longer than the rule's, so that a message
@@ -193,6 +250,8 @@ class Upload {
         this.sent += message.length;
         ++this.next;
         this.lastSendTime = sendTime;
+        if (inFirefox && performance.now() - lastLook >= lookWhileUpdatingMs)
+            lookForDevices();
         const last = this.next === this.messages.length;
         setProgress(this.sent / this.total, texts.uploading);
         this.waitUntil(sendTime + rules._zx_pause_ms(message.length, 0) + deliveryMarginMs, last);
@@ -372,22 +431,31 @@ async function startPage() {
     showTexts();
     image = decodeImage();
 
-    ui.helpButton.addEventListener("click", () => { ui.help.hidden = !ui.help.hidden; });
+    ui.helpButton.addEventListener("click", () => {
+        ui.help.hidden = !ui.help.hidden;
+        ui.helpButton.setAttribute("aria-expanded", String(!ui.help.hidden));
+    });
+    ui.box.addEventListener("close", boxClosed);
     ui.update.addEventListener("click", updateClicked);
     ui.output.addEventListener("change", () => chooseOutput(ui.output.value));
 
     if (!navigator.requestMIDIAccess) {
-        showNotice(pageTexts.noWebMidi);
+        showNotice(inFirefox && location.protocol === "file:" ? pageTexts.firefoxFromDisk : pageTexts.noWebMidi);
         return;
     }
     try {
         access = await navigator.requestMIDIAccess({ sysex: true });
     } catch (error) {
         const refused = error && (error.name === "NotAllowedError" || error.name === "SecurityError");
-        showNotice(refused ? pageTexts.refused : pageTexts.noMidi + ": " + (error && error.message ? error.message : error));
+        if (refused)
+            showNotice(inFirefox ? pageTexts.firefoxRefused : pageTexts.refused);
+        else
+            showNotice(pageTexts.noMidi + ": " + (error && error.message ? error.message : error));
         return;
     }
     access.addEventListener("statechange", portChanged);
+    if (inFirefox)
+        setInterval(() => { if (upload === null) lookForDevices(); }, lookIdleMs);
     listOutputs();
     showConnectionState();
     document.body.dataset.ready = "true";

@@ -12,6 +12,7 @@ import http.server
 import json
 import os
 import pathlib
+import signal
 import subprocess
 import sys
 import tempfile
@@ -20,6 +21,7 @@ import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
 
 PAGE = pathlib.Path(os.environ["ZENTRIX_WEB_PAGE"]).resolve()
@@ -31,6 +33,8 @@ ARTEFACTS = pathlib.Path(os.environ["ZENTRIX_ARTEFACTS"])
 PEDAL = "Vantorel MIDI 1"
 UPDATE_SECONDS = 200    # a whole update from the page takes about 76 s
 STATUS = "Update progress: "
+UPDATE_NEEDS_OUTPUT = "The update button is available once an output device is selected in STEP1."
+UPDATE_WHILE_RUNNING = "The update button is unavailable while an update runs."
 
 
 class Failure(Exception):
@@ -131,6 +135,14 @@ class Browser:
         """Runs the script in every page this browser opens from now on, before the page's own."""
         self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
 
+    def press(self, *keys):
+        """Keys pressed where the keyboard's focus is, as a person would press them."""
+        self.driver.switch_to.active_element.send_keys(*keys)
+
+    def focused(self):
+        """The id of the element that has the keyboard's focus."""
+        return self.script("return document.activeElement.id")
+
     def click_update(self):
         self.driver.find_element("id", "update").click()
 
@@ -146,6 +158,9 @@ class Browser:
     def screenshot(self, name):
         ARTEFACTS.mkdir(parents=True, exist_ok=True)
         self.driver.save_screenshot(str(ARTEFACTS / name))
+
+    def failed(self, case):
+        self.screenshot(f"web-{case}-failed.png")
 
     def quit(self):
         for entry in self.driver.get_log("browser"):
@@ -230,6 +245,12 @@ def case_unplug(browser):
                              "Reconnect the pedal, bring it into update mode again, restart Zentrix and update again."),
            f"the box: {browser.box()}")
     browser.screenshot("web-page-device-lost.png")
+    # The box has the keyboard's focus; closed by Return, it gives it to the selector, since the
+    # update button it came from can no longer take it.
+    expect(browser.focused() == "box-ok", f"the box's OK button has no focus, {browser.focused()!r} has")
+    browser.press(Keys.RETURN)
+    browser.wait_for(lambda: browser.box() is None, "the box to close", 5)
+    expect(browser.focused() == "output", f"the closed box gives the focus to {browser.focused()!r}")
     expect(not leaving_asks(browser), "leaving the page asks after the update has ended")
     expect(browser.script("return document.getElementById('output').selectedOptions[0].textContent") == "(Disconnected)",
            "the selector still shows the lost device")
@@ -259,8 +280,8 @@ NO_BLOB_WORKERS = "worker-src 'self'"
 
 @contextlib.contextmanager
 def serving(port, headers=None):
-    """The page's folder served on localhost at the port, every answer with the given headers;
-    yields the page's address."""
+    """The page's folder served on localhost at the port (0: a free one), every answer with the
+    given headers; yields the page's address."""
     class Handler(http.server.SimpleHTTPRequestHandler):
         def end_headers(self):
             for name, value in (headers or {}).items():
@@ -273,7 +294,7 @@ def serving(port, headers=None):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Handler, directory=str(PAGE.parent)))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     try:
-        yield f"http://127.0.0.1:{port}/{PAGE.name}"
+        yield f"http://127.0.0.1:{server.server_address[1]}/{PAGE.name}"
     finally:
         server.shutdown()
         server.server_close()
@@ -354,6 +375,7 @@ def case_lock_refused(browser):
         expect(not leaving_asks(browser), f"leaving the page asks after the {attempt} click")
         browser.driver.find_element("id", "box-ok").click()
         browser.wait_for(lambda: browser.box() is None, "the box to close", 5)
+        expect(browser.focused() == "update", f"the closed box gives the focus to {browser.focused()!r}")
     expect(browser.messages_at_the_pedal() == 0, f"{browser.messages_at_the_pedal()} messages were sent")
 
 
@@ -425,6 +447,115 @@ def case_real_sequencer(browser):
     expect(browser.box() is None, f"a box after the update: {browser.box()}")
 
 
+def case_keyboard_only(browser):
+    """The whole update from the keyboard alone: Tab runs the selector, the update button and
+    Help in that order, the arrow keys choose the pedal, Space shows the help, Return starts the
+    update. A screen reader hears why the button cannot be used, the bar's value and text, and
+    each status once, through the polite live region."""
+    browser.open_page()
+    browser.script("window.heard = []; new MutationObserver(() => window.heard.push(document.getElementById('status').textContent))"
+                   ".observe(document.getElementById('status'), { childList: true, characterData: true, subtree: true })")
+    expect(browser.text("update-why") == UPDATE_NEEDS_OUTPUT, f"the disabled button says {browser.text('update-why')!r}")
+    browser.press(Keys.TAB)
+    expect(browser.focused() == "output", f"the first Tab reaches {browser.focused()!r}")
+    browser.press(Keys.ARROW_DOWN, Keys.ARROW_DOWN)
+    expect(browser.selected_output() == PEDAL, f"the arrow keys chose {browser.selected_output()!r}")
+    expect(browser.button_usable(), "the update button stays disabled with the pedal chosen")
+    order = [browser.focused()]
+    for _ in range(2):
+        browser.press(Keys.TAB)
+        order.append(browser.focused())
+    expect(order == ["output", "update", "help-button"], f"Tab runs {order}")
+    browser.press(Keys.SPACE)
+    expect(not browser.script("return document.getElementById('help').hidden")
+           and browser.script("return document.getElementById('help-button').getAttribute('aria-expanded')") == "true",
+           "Space on Help does not show the help, or does not say so")
+    browser.press(Keys.SPACE)
+    browser.press(Keys.SHIFT + Keys.TAB)
+    expect(browser.focused() == "update", f"Shift+Tab from Help reaches {browser.focused()!r}")
+
+    browser.press(Keys.RETURN)
+    browser.wait_for(lambda: browser.status() == STATUS + "Uploading firmware", "the upload to start", 10)
+    expect(browser.text("update-why") == UPDATE_WHILE_RUNNING,
+           "the button does not say that an update runs")
+    browser.wait_for_status("Update completed")
+    expect(browser.script("return document.getElementById('progress').getAttribute('aria-valuetext')") == "100%, Update completed",
+           "the bar's value and text for a screen reader")
+    heard = browser.script("return window.heard")
+    expect(heard == ["Uploading firmware", "Update completed"], f"the live region told {heard}")
+    check_capture(browser.capture, "--mode", "normal", "--pedal")
+
+
+# axe-core from npm (scripts/install-dependencies web), the rules of WCAG 2.1 levels A and AA.
+def first_messages_bytes(count):
+    """The length of the image's first count messages."""
+    data = pathlib.Path(IMAGE).read_bytes()
+    end = -1
+    for _ in range(count):
+        end = data.index(0xF7, end + 1)
+    return end + 1
+
+
+SHORT_IMAGE_BYTES = first_messages_bytes(3) if IMAGE else None
+AXE = pathlib.Path(__file__).resolve().parent / "node_modules/axe-core/axe.min.js"
+WCAG_21_AA = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"]
+
+
+def audit(browser, state, findings):
+    """axe-core's WCAG 2.1 A/AA violations on the page as it is now, added to findings by state."""
+    if not browser.script("return typeof axe !== 'undefined'"):
+        browser.script(AXE.read_text())
+    result, unsure = browser.script(
+        "const found = (list) => list.map(v => [v.id, v.impact, v.nodes.map(n => n.target.join(' '))]);"
+        "return axe.run(document, { runOnly: { type: 'tag', values: arguments[0] } })"
+        ".then(r => [found(r.violations), found(r.incomplete)])", WCAG_21_AA)
+    print(f"{state}: {len(result)} violations", *(f"\n  {rule} ({impact}): {nodes}" for rule, impact, nodes in result))
+    # What axe cannot decide alone (text over the progress bar's fill), for a person to judge.
+    for rule, _, nodes in unsure:
+        print(f"  to review: {rule}: {nodes}")
+    findings.extend((state, rule) for rule, _, _ in result)
+
+
+def case_accessibility_audit(browser):
+    """axe-core in each of the page's states: start, help shown, output chosen, running,
+    completed, lost, each notice and each box. No violation of WCAG 2.1 A/AA anywhere."""
+    findings = []
+    browser.open_page()
+    audit(browser, "start", findings)
+    browser.driver.find_element("id", "help-button").click()
+    audit(browser, "help shown", findings)
+    browser.driver.find_element("id", "help-button").click()
+    browser.choose(PEDAL)
+    audit(browser, "output chosen", findings)
+
+    # A short update first (the image's first three messages, so that the audit need not wait a
+    # whole update for "completed"), then the whole image, which the stand-in cuts off.
+    whole = browser.script("const whole = image; image = image.subarray(0, " + str(SHORT_IMAGE_BYTES) + "); return whole.length")
+    browser.click_update()
+    browser.wait_for_status("Update completed", 30)
+    audit(browser, "completed", findings)
+    browser.script("image = decodeImage()")
+    expect(browser.script("return image.length") == whole, "the whole image is not back")
+    browser.click_update()
+    browser.wait_for(lambda: browser.status() == STATUS + "Uploading firmware", "the upload to start", 10)
+    audit(browser, "running", findings)
+    browser.wait_for_status("Update failed: the output device was disconnected", 60)
+    audit(browser, "lost, with its box", findings)
+    browser.driver.find_element("id", "box-ok").click()
+
+    # The notices and boxes the page shows elsewhere, shown here through the page's own functions.
+    for name in ("noWebMidi", "firefoxFromDisk", "refused", "firefoxRefused", "noMidi", "noOutputs"):
+        browser.script("showNotice(pageTexts[arguments[0]])", name)
+        audit(browser, f"notice {name}", findings)
+    browser.script("showNotice('')")
+    for name, show in (("select an output first", "showBox('', texts.selectOutputFirst)"),
+                       ("another page updates", "showBox(pageTexts.otherPageTitle, pageTexts.otherPage)")):
+        browser.script(show)
+        audit(browser, f"box {name}", findings)
+        browser.driver.find_element("id", "box-ok").click()
+    expect(not findings, f"{len(findings)} WCAG 2.1 A/AA violations: {findings}")
+
+
 CASES = {
     "update": (case_update, {"outputs": ["Synth", PEDAL]}),
     "unplug": (case_unplug, {"outputs": [PEDAL], "unplug_after": 40000}),
@@ -435,6 +566,8 @@ CASES = {
     "served-without-blob-workers": (case_served_without_blob_workers,
                                     {"outputs": [PEDAL], "origin": f"http://127.0.0.1:{CSP_PORT}"}),
     "lock-refused": (case_lock_refused, {"outputs": [PEDAL]}),
+    "keyboard-only": (case_keyboard_only, {"outputs": ["Synth", PEDAL]}),
+    "accessibility-audit": (case_accessibility_audit, {"outputs": ["Synth", PEDAL], "unplug_after": 40000}),
     # The stand-in delivers the message that reaches the count whole, then unplugs the device.
     "restart-after-last-message": (case_restart_after_last_message,
                                    {"outputs": [PEDAL], "unplug_after": IMAGE_BYTES, "unplug_delay_ms": 15}),
@@ -443,16 +576,19 @@ CASES = {
 }
 
 
-def main():
-    if len(sys.argv) != 2 or sys.argv[1] not in CASES:
-        sys.exit(f"usage: {sys.argv[0]} {'|'.join(CASES)}")
-    case, settings = CASES[sys.argv[1]]
+def run(cases, browser_class):
+    """Runs the case named on the command line in a fresh browser of the class; its exit code."""
+    if len(sys.argv) != 2 or sys.argv[1] not in cases:
+        sys.exit(f"usage: {sys.argv[0]} {'|'.join(cases)}")
+    case, settings = cases[sys.argv[1]]
+    # A CTest timeout's SIGTERM ends the case through its cleanup too.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     with tempfile.TemporaryDirectory() as work:
-        browser = Browser(work, **settings)
+        browser = browser_class(work, **settings)
         try:
             case(browser)
         except Failure as failure:
-            browser.screenshot(f"web-{sys.argv[1]}-failed.png")
+            browser.failed(sys.argv[1])
             print("FAIL:", failure, file=sys.stderr)
             return 1
         finally:
@@ -462,4 +598,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(CASES, Browser))

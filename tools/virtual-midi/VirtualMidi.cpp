@@ -370,6 +370,7 @@ struct _snd_seq_system_info   { int curClients; };
 struct _snd_seq_port_subscribe { snd_seq_addr_t sender, dest; };
 struct _snd_seq_client_info   { int client; int numPorts; char name[64]; };
 struct _snd_seq_port_info     { int client; int port; unsigned int capability, type; char name[64]; mutable snd_seq_addr_t addr; };
+struct _snd_seq_queue_tempo   { unsigned int tempo; int ppq; };
 
 struct snd_midi_event
 {
@@ -400,6 +401,19 @@ namespace
 
         port->second.connectedClient = client;
         port->second.connectedPlugging = plugging;
+        return 0;
+    }
+
+    // Ends the connection of one of the program's ports to a device, either way.
+    int disconnectPort (snd_seq_t* seq, int myPort, int client)
+    {
+        const std::lock_guard<std::mutex> lock (seq->mutex);
+        const auto port = seq->ports.find (myPort);
+
+        if (port == seq->ports.end() || port->second.connectedClient != client)
+            return -ENOENT;
+
+        port->second.connectedClient = -1;
         return 0;
     }
 
@@ -514,6 +528,8 @@ int snd_seq_system_info (snd_seq_t* seq, snd_seq_system_info_t* info)
 }
 
 size_t snd_seq_client_info_sizeof()                            { return sizeof (_snd_seq_client_info); }
+int snd_seq_client_info_malloc (snd_seq_client_info_t** info)  { *info = new _snd_seq_client_info {}; return 0; }
+void snd_seq_client_info_free (snd_seq_client_info_t* info)    { delete info; }
 int snd_seq_client_info_get_client (const snd_seq_client_info_t* info)    { return info->client; }
 int snd_seq_client_info_get_num_ports (const snd_seq_client_info_t* info) { return info->numPorts; }
 void snd_seq_client_info_set_client (snd_seq_client_info_t* info, int client) { info->client = client; }
@@ -551,9 +567,25 @@ int snd_seq_query_next_client (snd_seq_t* seq, snd_seq_client_info_t* info)
 }
 
 size_t snd_seq_port_info_sizeof()                              { return sizeof (_snd_seq_port_info); }
+int snd_seq_port_info_malloc (snd_seq_port_info_t** info)      { *info = new _snd_seq_port_info {}; return 0; }
+void snd_seq_port_info_free (snd_seq_port_info_t* info)        { delete info; }
 void snd_seq_port_info_set_client (snd_seq_port_info_t* info, int client) { info->client = client; }
 void snd_seq_port_info_set_port (snd_seq_port_info_t* info, int port)     { info->port = port; }
+int snd_seq_port_info_get_client (const snd_seq_port_info_t* info)        { return info->client; }
 int snd_seq_port_info_get_port (const snd_seq_port_info_t* info)          { return info->port; }
+void snd_seq_port_info_set_capability (snd_seq_port_info_t* info, unsigned int capability) { info->capability = capability; }
+void snd_seq_port_info_set_type (snd_seq_port_info_t* info, unsigned int type) { info->type = type; }
+
+void snd_seq_port_info_set_name (snd_seq_port_info_t* info, const char* name)
+{
+    std::snprintf (info->name, sizeof (info->name), "%s", name != nullptr ? name : "");
+}
+
+// Channels and time stamps of incoming events are not modelled: accepted and forgotten.
+void snd_seq_port_info_set_midi_channels (snd_seq_port_info_t*, int)     {}
+void snd_seq_port_info_set_timestamping (snd_seq_port_info_t*, int)      {}
+void snd_seq_port_info_set_timestamp_real (snd_seq_port_info_t*, int)    {}
+void snd_seq_port_info_set_timestamp_queue (snd_seq_port_info_t*, int)   {}
 unsigned int snd_seq_port_info_get_capability (const snd_seq_port_info_t* info) { return info->capability; }
 const char* snd_seq_port_info_get_name (const snd_seq_port_info_t* info)  { return info->name; }
 unsigned int snd_seq_port_info_get_type (const snd_seq_port_info_t* info) { return info->type; }
@@ -615,6 +647,16 @@ int snd_seq_delete_simple_port (snd_seq_t* seq, int port)
     return seq->ports.erase (port) == 1 ? 0 : -ENOENT;
 }
 
+// A port made from a port info is a simple port; the info learns its address.
+int snd_seq_create_port (snd_seq_t* seq, snd_seq_port_info_t* info)
+{
+    info->client = seq->client;
+    info->port = snd_seq_create_simple_port (seq, info->name, info->capability, info->type);
+    return 0;
+}
+
+int snd_seq_delete_port (snd_seq_t* seq, int port)             { return snd_seq_delete_simple_port (seq, port); }
+
 int snd_seq_connect_to (snd_seq_t* seq, int myPort, int destClient, int)
 {
     const int result = connectPort (seq, myPort, destClient, true);
@@ -656,14 +698,7 @@ int snd_seq_connect_from (snd_seq_t* seq, int myPort, int srcClient, int srcPort
 
 int snd_seq_disconnect_from (snd_seq_t* seq, int myPort, int srcClient, int)
 {
-    const std::lock_guard<std::mutex> lock (seq->mutex);
-    const auto port = seq->ports.find (myPort);
-
-    if (port == seq->ports.end() || port->second.connectedClient != srcClient)
-        return -ENOENT;
-
-    port->second.connectedClient = -1;
-    return 0;
+    return disconnectPort (seq, myPort, srcClient);
 }
 
 int snd_seq_event_output_direct (snd_seq_t* seq, snd_seq_event_t* ev)
@@ -719,8 +754,16 @@ int snd_seq_event_output_direct (snd_seq_t* seq, snd_seq_event_t* ev)
 }
 
 size_t snd_seq_port_subscribe_sizeof()                         { return sizeof (_snd_seq_port_subscribe); }
+int snd_seq_port_subscribe_malloc (snd_seq_port_subscribe_t** sub) { *sub = new _snd_seq_port_subscribe {}; return 0; }
+void snd_seq_port_subscribe_free (snd_seq_port_subscribe_t* sub)   { delete sub; }
 void snd_seq_port_subscribe_set_sender (snd_seq_port_subscribe_t* sub, const snd_seq_addr_t* addr) { sub->sender = *addr; }
 void snd_seq_port_subscribe_set_dest (snd_seq_port_subscribe_t* sub, const snd_seq_addr_t* addr)   { sub->dest = *addr; }
+const snd_seq_addr_t* snd_seq_port_subscribe_get_sender (const snd_seq_port_subscribe_t* sub) { return &sub->sender; }
+const snd_seq_addr_t* snd_seq_port_subscribe_get_dest (const snd_seq_port_subscribe_t* sub)   { return &sub->dest; }
+
+// Time stamps of incoming events are not modelled.
+void snd_seq_port_subscribe_set_time_update (snd_seq_port_subscribe_t*, int) {}
+void snd_seq_port_subscribe_set_time_real (snd_seq_port_subscribe_t*, int)   {}
 
 // A subscription is a connection by another name; one to the System client's announce port gets
 // the departures of unplugged devices.
@@ -742,6 +785,46 @@ int snd_seq_subscribe_port (snd_seq_t* seq, snd_seq_port_subscribe_t* sub)
 
     return -EINVAL;
 }
+
+int snd_seq_unsubscribe_port (snd_seq_t* seq, snd_seq_port_subscribe_t* sub)
+{
+    if (sub->sender.client == SND_SEQ_CLIENT_SYSTEM && sub->sender.port == SND_SEQ_PORT_SYSTEM_ANNOUNCE)
+    {
+        auto& listeners = announceListeners();
+        const std::lock_guard<std::mutex> lock (listeners.mutex);
+        auto& ports = listeners.ports;
+        const auto listener = std::find (ports.begin(), ports.end(), std::make_pair (seq, (int) sub->dest.port));
+
+        if (listener == ports.end())
+            return -ENOENT;
+
+        ports.erase (listener);
+        return 0;
+    }
+
+    if (sub->sender.client == seq->client)
+        return disconnectPort (seq, sub->sender.port, sub->dest.client);
+
+    if (sub->dest.client == seq->client)
+        return disconnectPort (seq, sub->dest.port, sub->sender.client);
+
+    return -EINVAL;
+}
+
+// Queues are not modelled: every event is delivered at once, so a queue exists in name only and
+// its tempo, start and stop change nothing.
+int snd_seq_alloc_named_queue (snd_seq_t*, const char*)        { return 0; }
+int snd_seq_free_queue (snd_seq_t*, int)                       { return 0; }
+int snd_seq_control_queue (snd_seq_t*, int, int, int, snd_seq_event_t*) { return 0; }
+size_t snd_seq_queue_tempo_sizeof()                            { return sizeof (_snd_seq_queue_tempo); }
+int snd_seq_queue_tempo_malloc (snd_seq_queue_tempo_t** tempo) { *tempo = new _snd_seq_queue_tempo {}; return 0; }
+void snd_seq_queue_tempo_free (snd_seq_queue_tempo_t* tempo)   { delete tempo; }
+void snd_seq_queue_tempo_set_tempo (snd_seq_queue_tempo_t* t, unsigned int tempo) { t->tempo = tempo; }
+void snd_seq_queue_tempo_set_ppq (snd_seq_queue_tempo_t* t, int ppq)  { t->ppq = ppq; }
+int snd_seq_set_queue_tempo (snd_seq_t*, int, snd_seq_queue_tempo_t*) { return 0; }
+
+// Every event leaves at once through snd_seq_event_output_direct: no output buffer holds any.
+int snd_seq_drain_output (snd_seq_t*)                          { return 0; }
 
 int snd_seq_get_any_client_info (snd_seq_t* seq, int client, snd_seq_client_info_t* info)
 {
@@ -820,6 +903,16 @@ void snd_midi_event_reset_encode (snd_midi_event_t* dev)
 void snd_midi_event_no_status (snd_midi_event_t*, int)        {}   // only SysEx is decoded
 void snd_midi_event_reset_decode (snd_midi_event_t* dev)       { snd_midi_event_reset_encode (dev); }
 void snd_midi_event_init (snd_midi_event_t* dev)               { snd_midi_event_reset_encode (dev); }
+
+// As the real coder's: a new size drops any event half encoded. Firefox's Web MIDI sizes the
+// buffer to each longer message before encoding it, so that a SysEx leaves as one event.
+int snd_midi_event_resize_buffer (snd_midi_event_t* dev, size_t bufsize)
+{
+    dev->capacity = bufsize;
+    dev->buffer.reserve (bufsize);
+    snd_midi_event_reset_encode (dev);
+    return 0;
+}
 
 namespace
 {
