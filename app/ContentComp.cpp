@@ -45,17 +45,37 @@ ContentComp::ContentComp (UpdateSession& sessionToShow, const CommandLineOptions
     updateButton->setConnectedEdges (juce::Button::ConnectedOnLeft);
     showConnectionState();
 
-    progressBar = new juce::ProgressBar (progressValue);
+    progressBar = new UpdateProgressBar (progressValue);
     addAndMakeVisible (progressBar);
     progressBar->setColour (juce::ProgressBar::backgroundColourId, juce::Colours::white);
 
+    // Its words are the progress bar's title: a screen reader hears them once, with the bar.
     progressLabel = new juce::Label ({}, UpdateTexts::progressLabel);
     progressLabel->attachToComponent (progressBar, false);
+    progressLabel->setAccessible (false);
+    progressBar->setTitle (progressLabel->getText());
 
     helpButton = new juce::TextButton (UpdateTexts::helpButton, UpdateTexts::helpTooltip);
     addAndMakeVisible (helpButton);
     helpButton->setColour (juce::TextButton::buttonColourId, WindowColours::background());
+    helpButton->setDescription (UpdateTexts::helpWindowTitle);
     helpButton->addListener (this);
+
+    // The order in which a screen reader reads the panel and Tab runs through its controls: the
+    // steps, then Help.
+    int order = 0;
+
+    for (auto* child : std::initializer_list<juce::Component*> { descriptionLabel, step1Label, interfaceComp, step2Label,
+                                                                 updateButton, progressBar, helpButton })
+        child->setExplicitFocusOrder (++order);
+
+    announceStatus = [] (const juce::String& status)
+    {
+        juce::AccessibilityHandler::postAnnouncement (status, juce::AccessibilityHandler::AnnouncementPriority::medium);
+    };
+
+    // Any click hides the keyboard's focus outline, wherever it lands in the panel.
+    addMouseListener (this, true);
 
     if (fileRefused)
     {
@@ -155,6 +175,7 @@ void ContentComp::buttonClicked (juce::Button* button)
             uploadUnderWay = true;
             session.start();
             updateButton->setEnabled (false);
+            describeUpdateButton();
         }
         else
         {
@@ -188,12 +209,25 @@ void ContentComp::progressChanged()
     {
         updateButton->setEnabled (true);
         interfaceComp->setEnabled (true);
+        describeUpdateButton();
     }
 
-    const auto text = juce::String (UpdateTexts::progressLabel) + " " + upload.getStatus();
+    const auto status = upload.getStatus();
+    const auto text = juce::String (UpdateTexts::progressLabel) + " " + status;
 
+    // The one place where the status changes: the line above the bar, the bar's title, and a
+    // screen reader's announcement.
     if (progressLabel->getText() != text)
+    {
         progressLabel->setText (text, juce::dontSendNotification);
+        progressBar->setTitle (text);
+
+        if (auto* handler = progressBar->getAccessibilityHandler())
+            handler->notifyAccessibilityEvent (juce::AccessibilityEvent::titleChanged);
+
+        if (status.isNotEmpty() && announceStatus != nullptr)
+            announceStatus (status);
+    }
 
     repaint();
 }
@@ -247,4 +281,74 @@ void ContentComp::showConnectionState()
     const bool connected = interfaceComp->isConnected();
     updateButton->setEnabled (connected);
     updateButton->setColour (juce::TextButton::buttonColourId, connected ? WindowColours::connected() : WindowColours::disconnected());
+    describeUpdateButton();
+}
+
+void ContentComp::describeUpdateButton()
+{
+    // Red means no output is open; green and greyed out, an update under way. The web page's
+    // button says the same.
+    const auto* why = ! interfaceComp->isConnected() ? UpdateTexts::updateNeedsOutput
+                    : ! updateButton->isEnabled()    ? UpdateTexts::updateWhileRunning
+                                                     : UpdateTexts::updateTooltip;
+    updateButton->setDescription (why);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> ContentComp::createAccessibilityHandler()
+{
+    // A screen reader meets the panel's controls, not this unnamed frame around them.
+    return createIgnoredAccessibilityHandler (*this);
+}
+
+bool ContentComp::keyPressed (const juce::KeyPress& key)
+{
+    // The framework's buttons take Return; Space presses the focused one too, as on every desktop.
+    if (key == juce::KeyPress::spaceKey)
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (getCurrentlyFocusedComponent()); button != nullptr && isParentOf (button))
+        {
+            button->triggerClick();
+            return true;
+        }
+    }
+
+    // Tab: the window moves the focus once this has declined the key.
+    if (key.isKeyCode (juce::KeyPress::tabKey))
+    {
+        keyboardFocusShown = true;
+        repaint();
+    }
+
+    return false;
+}
+
+void ContentComp::mouseDown (const juce::MouseEvent&)
+{
+    if (std::exchange (keyboardFocusShown, false))
+        repaint();
+}
+
+void ContentComp::focusOfChildComponentChanged (FocusChangeType cause)
+{
+    // The focus entered the panel or left it. Tab from the window shows the outline, a click
+    // hides it; other moves (a box closing, the window active again) leave it as it was.
+    if (cause == focusChangedByTabKey)
+        keyboardFocusShown = true;
+    else if (cause == focusChangedByMouseClick)
+        keyboardFocusShown = false;
+
+    repaint();
+}
+
+void ContentComp::paintOverChildren (juce::Graphics& g)
+{
+    // The framework's look shows no keyboard focus on the selector or the grey Help button: the
+    // focused control is outlined, once the keyboard has moved the focus (a click hides it again).
+    auto* focused = getCurrentlyFocusedComponent();
+
+    if (! keyboardFocusShown || focused == nullptr || ! isParentOf (focused))
+        return;
+
+    g.setColour (WindowColours::keyboardFocus());
+    g.drawRoundedRectangle (getLocalArea (focused, focused->getLocalBounds()).toFloat().reduced (1.0f), 3.0f, 2.0f);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandLineOptions.h"
+#include "UpdateProgressBar.h"
 #include "VantorelHelpWindowClass.h"
 #include "WindowColours.h"
 
@@ -14,6 +15,9 @@
 // help button. It owns the help window and the selector, and applies the command line's options.
 // The selector follows the cables: the session looks at the outputs again every second while no
 // update runs, so a pedal plugged in after start-up is there to choose.
+// For the keyboard and screen readers: Tab runs through the selector, the update button and Help,
+// Space and Return press the focused button, and each control tells a screen reader its name and
+// state, the update button why it is red or greyed out.
 class ContentComp final : public juce::Component,
                           public juce::Button::Listener,
                           public juce::ChangeListener,
@@ -25,6 +29,11 @@ public:
     ~ContentComp() override;
 
     void resized() override;
+    void paintOverChildren (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void buttonClicked (juce::Button* button) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
@@ -40,8 +49,16 @@ public:
     static constexpr int outputLookIntervalMs = 1000;
     bool isUnattended() const noexcept                { return autoUpdate; }
 
+    // Tells a screen reader the update's new status ("Update completed"), as the line above the
+    // progress bar shows it: the platform's announcement unless replaced (the tests listen here).
+    std::function<void (const juce::String& status)> announceStatus;
+
 private:
     void showConnectionState();
+
+    // What a screen reader says about the update button: why it is red or greyed out, or else
+    // what it does. Called wherever the button's state changes.
+    void describeUpdateButton();
 
     // A warning box over the window; returns once the user has closed it.
     void showWarningBox (const juce::String& title, const juce::String& message);
@@ -65,7 +82,7 @@ private:
     std::unique_ptr<VantorelHelpWindowClass> helpWindow;
     MidiInterfaceClass* interfaceComp = nullptr;          // child component
     juce::TextButton* updateButton = nullptr;             // child component
-    juce::ProgressBar* progressBar = nullptr;             // child component
+    UpdateProgressBar* progressBar = nullptr;             // child component
     juce::Label* progressLabel = nullptr;                 // child component, attached above the bar
     double progressValue = 0.0;                           // shown by progressBar
     bool uploadUnderWay = false;                          // from the update click to the run's outcome
@@ -74,6 +91,7 @@ private:
     juce::Label* step1Label = nullptr;                    // child component
     juce::Label* step2Label = nullptr;                    // child component
     juce::TooltipWindow tooltipWindow;
+    bool keyboardFocusShown = false;                      // the keyboard, not the mouse, moved the focus last
 
     friend struct ContentCompInspector;   // lets the tests look at the children
 

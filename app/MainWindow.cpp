@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "ReadingOrderTraverser.h"
+
 #include <ZentrixIcons.h>
 #include <rules/UpdateTexts.h>
 
@@ -12,6 +14,7 @@ MainWindow::MainWindow (UpdateSession& session, const CommandLineOptions& option
     setResizable (true, false);
     setContentOwned (contentComp, false);
     setName (titleFor (*contentComp->getFirmware()));
+    setTitle (getName());   // what a screen reader calls the window: its title bar's words
     setIcon (juce::ImageCache::getFromMemory (ZentrixIcons::zentrix256_png, ZentrixIcons::zentrix256_pngSize));
     setVisible (true);
 }
@@ -30,4 +33,23 @@ void MainWindow::closeButtonPressed()
     // No application object exists when the window is driven in-process by the tests.
     if (auto* app = juce::JUCEApplication::getInstance())
         app->systemRequestedQuit();
+}
+
+bool MainWindow::keyPressed (const juce::KeyPress& key)
+{
+    // With no control focused (at start, or once the update greyed out the button that started
+    // it) the keys reach the window itself, from which the framework moves no focus: Tab enters
+    // the panel at its first control, Shift+Tab at its last.
+    if (key.isKeyCode (juce::KeyPress::tabKey) && contentComp != nullptr && ! contentComp->hasKeyboardFocus (true))
+    {
+        contentComp->moveKeyboardFocusToSibling (! key.getModifiers().isShiftDown());
+        return true;
+    }
+
+    return juce::DocumentWindow::keyPressed (key);
+}
+
+std::unique_ptr<juce::ComponentTraverser> MainWindow::createFocusTraverser()
+{
+    return std::make_unique<ReadingOrderTraverser>();
 }

@@ -11,6 +11,12 @@ public:
 
     void closeButtonPressed() override;
 
+    // Tab with no control focused enters the panel (see MainWindow.cpp).
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    // A screen reader meets the panel's greyed-out controls too (see ReadingOrderTraverser).
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
+
     ContentComp* getContentComp() const noexcept   { return contentComp; }
 
     // The product name, " version ", the version and, when not 0, " - R" and the revision.

@@ -10,4 +10,5 @@ VantorelHelpWindowClass::VantorelHelpWindowClass()
     setResizable (true, false);
     setContentOwned (content, false);
     setName (UpdateTexts::helpWindowTitle);
+    setTitle (getName());   // what a screen reader calls the window: its title bar's words
 }

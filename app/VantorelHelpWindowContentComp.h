@@ -10,6 +10,7 @@ public:
     ~VantorelHelpWindowContentComp() override;
 
     void resized() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
     juce::TooltipWindow tooltipWindow;

@@ -13,4 +13,8 @@ namespace WindowColours
     // The update button while an output is open, and while none is.
     inline juce::Colour connected()     { return juce::Colour (Palette::connected); }
     inline juce::Colour disconnected()  { return juce::Colour (Palette::disconnected); }
+
+    // The outline of the control the keyboard has reached: the framework's highlight, which fills
+    // the progress bar.
+    inline juce::Colour keyboardFocus() { return juce::Colour (Palette::progressFill); }
 }

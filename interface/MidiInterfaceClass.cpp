@@ -1,5 +1,7 @@
 #include "MidiInterfaceClass.h"
 
+#include "TitledComboBox.h"
+
 #include <rules/UpdateTexts.h>
 
 MidiInterfaceClass::MidiInterfaceClass()
@@ -18,12 +20,15 @@ MidiInterfaceClass::MidiInterfaceClass (std::unique_ptr<MidiOutputPort> own, Mid
 {
     numOutputDevices = port.getOutputs().numListedAtStartUp();
 
-    outputSelector = new juce::ComboBox ("Output Selector");
+    outputSelector = new TitledComboBox ("Output Selector");
     addAndMakeVisible (outputSelector);
     outputSelector->setColour (juce::ComboBox::buttonColourId, juce::Colours::white);
+    outputSelector->setTitle (UpdateTexts::outputLabel);
 
+    // Its words are the selector's title: a screen reader hears them once, with the selector.
     outputLabel = new juce::Label ({}, UpdateTexts::outputLabel);
     outputLabel->attachToComponent (outputSelector, false);
+    outputLabel->setAccessible (false);
 
     outputSelector->addItem (UpdateTexts::disconnectedItem, numOutputDevices + 1);
     showOutputs();
@@ -226,6 +231,11 @@ bool MidiInterfaceClass::isConnected()
         return midiInput != nullptr;
 
     return false;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> MidiInterfaceClass::createAccessibilityHandler()
+{
+    return createIgnoredAccessibilityHandler (*this);
 }
 
 int MidiInterfaceClass::getPreferredHeight()

@@ -24,6 +24,9 @@ public:
 
     void resized() override;
 
+    // A screen reader meets the selector itself, not this unnamed frame around it.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     juce::int32 read (juce::uint8* buffer, juce::uint32 maximum) override;
 
     // Returns 0 once the port has taken the whole message, and -1 when no output port was open
