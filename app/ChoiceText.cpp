@@ -55,6 +55,9 @@ juce::String ChoiceText::problem (const UpdateSession::ChoiceResult& result, con
                  + listed (outputs, outputs.getPresentIds()) + ")"
                  + (asked.containsOnly ("0123456789") ? "; --outputid chooses one by its number." : ".");
 
+        case Choice::running:
+            return "an update is running; its output stays chosen until it has ended.";
+
         case Choice::severalNames:
             return quoted (asked) + " is in the names of more than one output (" + listed (outputs, result.candidates)
                  + "); give the whole name, as zentrix --list shows it.";

@@ -16,6 +16,14 @@ namespace
         juce::ComboBox& box;
     };
 
+    // Opens the list, unless the box is greyed out (during an update): a screen reader reaches a
+    // greyed-out box too, and its actions must not choose where a greyed-out box cannot.
+    void showPopupIfEnabled (juce::ComboBox& b)
+    {
+        if (b.isEnabled())
+            b.showPopup();
+    }
+
     // The framework's combo box handler in all but its title: role, actions, state and value.
     class TitledComboBoxHandler final : public juce::AccessibilityHandler
     {
@@ -23,8 +31,8 @@ namespace
         explicit TitledComboBoxHandler (juce::ComboBox& b)
             : juce::AccessibilityHandler (b, juce::AccessibilityRole::comboBox,
                                           juce::AccessibilityActions()
-                                              .addAction (juce::AccessibilityActionType::press,    [&b] { b.showPopup(); })
-                                              .addAction (juce::AccessibilityActionType::showMenu, [&b] { b.showPopup(); }),
+                                              .addAction (juce::AccessibilityActionType::press,    [&b] { showPopupIfEnabled (b); })
+                                              .addAction (juce::AccessibilityActionType::showMenu, [&b] { showPopupIfEnabled (b); }),
                                           { std::make_unique<ChosenItemValue> (b) }),
               box (b)
         {

@@ -65,8 +65,9 @@ UpdateSession::ChoiceResult UpdateSession::chooseOutput (int id)
 {
     // The selector applies a choice twice (its own notification comes later, after an unattended
     // window has started its update): the output already open stays open, untouched.
-    if (isRunning() && id != 0 && id == port.getOpenId())
-        return { Choice::opened, id, {} };
+    if (isRunning())
+        return id != 0 && id == port.getOpenId() ? ChoiceResult { Choice::opened, id, {} }
+                                                 : ChoiceResult { Choice::running, port.getOpenId(), {} };
 
     const auto& outputs = port.getOutputs();
     const auto* entry = outputs.find (id);
@@ -93,8 +94,8 @@ UpdateSession::ChoiceResult UpdateSession::chooseOutput (const juce::String& nam
     const auto& outputs = port.getOutputs();
     const auto ids = outputs.findByName (name);
 
-    if (ids.size() == 1)
-        return chooseOutput (ids.getFirst());
+    if (ids.size() == 1 || isRunning())
+        return chooseOutput (ids.isEmpty() ? 0 : ids.getFirst());
 
     port.close();
     ChoiceResult result;
@@ -107,7 +108,9 @@ UpdateSession::ChoiceResult UpdateSession::chooseOutput (const juce::String& nam
 
 void UpdateSession::closeOutput()
 {
-    port.close();
+    // A running upload's port stays open: the upload ends on its own when the device goes away.
+    if (! isRunning())
+        port.close();
 }
 
 int UpdateSession::getOpenOutput() const

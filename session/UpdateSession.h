@@ -62,7 +62,8 @@ public:
         gone,           // the output with id is no longer there
         noSuchName,     // no present output's name is or contains the name
         severalNames,   // more than one does: candidates holds their ids
-        notOpened       // the output with id is there and could not be opened
+        notOpened,      // the output with id is there and could not be opened
+        running         // an upload runs: its output stays open, nothing else is opened
     };
 
     struct ChoiceResult
@@ -75,11 +76,13 @@ public:
 
     // Closes the port, then opens the output with this id (1 is the first listed), or the one
     // output the name chooses (see OutputList::findByName). While an upload runs, choosing the
-    // output it writes to changes nothing, and any other choice is the next message's port.
+    // output it writes to changes nothing, and any other choice is refused (running): the whole
+    // image goes to one device.
     ChoiceResult chooseOutput (int id);
     ChoiceResult chooseOutput (const juce::String& name);
 
-    // Closes the port: no output is chosen (an upload under way then fails).
+    // Closes the port: no output is chosen. A running upload's port stays open; the upload ends
+    // on its own if its device goes away.
     void closeOutput();
 
     // The id of the open output, or 0.

@@ -87,8 +87,12 @@ let focusBeforeBox = null;
 function showBox(title, message) {
     ui.boxTitle.textContent = title;
     ui.boxTitle.hidden = !title;
-    // A box without a title is named by its message.
+    // A box without a title is named by its message, and then not described by it again.
     ui.box.setAttribute("aria-labelledby", title ? "box-title" : "box-message");
+    if (title)
+        ui.box.setAttribute("aria-describedby", "box-message");
+    else
+        ui.box.removeAttribute("aria-describedby");
     ui.boxMessage.textContent = message;
     if (!ui.box.open) {
         focusBeforeBox = document.activeElement;
@@ -204,7 +208,28 @@ let lastLook = 0;
 
 function lookForDevices() {
     lastLook = performance.now();
-    navigator.requestMIDIAccess({ sysex: true }).catch(() => {});
+    return navigator.requestMIDIAccess({ sysex: true });
+}
+
+// Whether a look begun now still finds the port's device. In Firefox, a device that left in the
+// last moments is heard of no sooner: the update claims success only once a look begun right after
+// its last send has found the pedal, as the desktop program looks right after its last send. A
+// look that fails finds nothing.
+function lookForPort(port) {
+    return lookForDevices().then((fresh) => {
+        const found = fresh.outputs.get(port.id);
+        return found !== undefined && found.state === "connected";
+    }, () => false);
+}
+
+// Firefox knows a device by its name alone, so a pedal plugged in again under its name since it
+// was chosen is the same port to it, and the connection made at the choice is dead: the update
+// opens the port afresh, after a look, as the desktop program opens its device afresh. (A port
+// that can no longer be opened leaves the update to find it gone.)
+async function reopen(port) {
+    await lookForDevices().catch(() => {});
+    await port.close().catch(() => {});
+    await port.open().catch(() => {});
 }
 
 // A message reaches the device only after the browser has passed it on from the page's process to
@@ -226,6 +251,7 @@ class Upload {
         this.ended = false;
         this.pacer = makePacer();
         this.wakeId = 0;
+        this.lookAfterLast = null;   // Firefox only: whether the pedal was still there after the last send
         this.done = new Promise((resolve) => { this.finish = resolve; });
     }
 
@@ -250,9 +276,11 @@ class Upload {
         this.sent += message.length;
         ++this.next;
         this.lastSendTime = sendTime;
-        if (inFirefox && performance.now() - lastLook >= lookWhileUpdatingMs)
-            lookForDevices();
         const last = this.next === this.messages.length;
+        if (inFirefox && last)
+            this.lookAfterLast = lookForPort(this.port);
+        else if (inFirefox && performance.now() - lastLook >= lookWhileUpdatingMs)
+            lookForDevices().catch(() => {});
         setProgress(this.sent / this.total, texts.uploading);
         this.waitUntil(sendTime + rules._zx_pause_ms(message.length, 0) + deliveryMarginMs, last);
     }
@@ -264,10 +292,12 @@ class Upload {
                 return;
             if (performance.now() < deadline)
                 return this.waitUntil(deadline, last);
-            if (last)
+            if (!last)
+                this.sendNext();
+            else if (this.lookAfterLast === null)
                 this.end(texts.completed, "completed");
             else
-                this.sendNext();
+                this.lookAfterLast.then((present) => present ? this.end(texts.completed, "completed") : this.lose());
         });
     }
 
@@ -289,6 +319,8 @@ class Upload {
     }
 
     end(status, outcome) {
+        if (this.ended)
+            return;
         this.ended = true;
         this.pacer.stop();
         setProgress(this.sent / this.total, status);
@@ -360,6 +392,8 @@ async function runUpdate(port) {
     showConnectionState();
     window.addEventListener("beforeunload", warnBeforeLeaving);
     try {
+        if (inFirefox)
+            await reopen(port);
         const outcome = await upload.start();
         // A lost device, or a pedal that restarted after its last message, is no longer chosen.
         if (outcome === "outputLost" || port.state !== "connected")
@@ -455,7 +489,7 @@ async function startPage() {
     }
     access.addEventListener("statechange", portChanged);
     if (inFirefox)
-        setInterval(() => { if (upload === null) lookForDevices(); }, lookIdleMs);
+        setInterval(() => { if (upload === null) lookForDevices().catch(() => {}); }, lookIdleMs);
     listOutputs();
     showConnectionState();
     document.body.dataset.ready = "true";

@@ -218,6 +218,32 @@ TEST_F (Accessible, AScreenReaderReadsThePanelInStepOrderDuringAnUpdate)
     EXPECT_EQ (helpButton().getAccessibilityHandler()->getHelp(), "click here to get help");
 }
 
+// A screen reader reaches the greyed-out selector during an update, but cannot open its list:
+// the whole image goes to the output the update started on.
+TEST_F (Accessible, TheGreyedOutSelectorOpensNoListDuringAnUpdate)
+{
+    openWithFourQuarters();
+    chooseThePedal();
+    updateButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return session->getUpload().getProgress() > 0.0; }, 5000));
+    ASSERT_FALSE (selector().isEnabled());
+
+    for (const auto action : { juce::AccessibilityActionType::press, juce::AccessibilityActionType::showMenu })
+    {
+        selector().getAccessibilityHandler()->getActions().invoke (action);
+        pumpFor (20);
+        EXPECT_FALSE (selector().isPopupActive()) << "action " << (int) action;
+        juce::PopupMenu::dismissAllActiveMenus();
+    }
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! session->isRunning(); }, 10000));
+    const auto delivered = midi->delivered();
+    EXPECT_EQ (delivered.size(), 4u);
+
+    for (const auto& message : delivered)
+        EXPECT_EQ (message.device, "B");
+}
+
 TEST_F (Accessible, TheHelpWindowIsReadUnderItsTitleBarsName)
 {
     VantorelHelpWindowClass help;

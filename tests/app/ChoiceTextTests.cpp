@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P (Table, ChoiceTextWords, testing::Values (
     ChoiceTextRow { "PastTheOnlyOne", "A",           C::noSuchId,     0, {},     "2",  "there is no output 2 (there is 1; zentrix --list lists them)." },
     ChoiceTextRow { "Refuses",        "A,B",         C::notOpened,    2, {},     "2",  "output 2 (B) could not be opened." },
     ChoiceTextRow { "Gone",           "A,B",         C::gone,         1, {},     "1",  "output 1 (A) is no longer connected." },
+    ChoiceTextRow { "Running",        "A,B",         C::running,      1, {},     "2",  "an update is running; its output stays chosen until it has ended." },
     ChoiceTextRow { "NoSuchName",     "Keys,Synth",  C::noSuchName,   0, {},     "Vantorel",
                     "no MIDI output is named \"Vantorel\" or has it in its name (the outputs: 1 Keys, 2 Synth)." },
     ChoiceTextRow { "ANumberForAName", "Keys,Synth", C::noSuchName,   0, {},     "2",

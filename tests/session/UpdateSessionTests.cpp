@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -237,6 +238,42 @@ TEST (Session, StopEndsTheUpdateBetweenMessagesAndTellsWhatWasDelivered)
     for (size_t i = 0; i < delivered.size(); ++i)
         ASSERT_EQ (delivered[i].bytes, image[i]) << "message " << i + 1;
 }
+
+// Another choice while an update runs (a screen reader reaches the greyed-out selector too)
+// changes nothing: the whole image goes to the device it started on, and the run goes on.
+struct ChoiceDuringRunRow
+{
+    const char* name;
+    std::function<std::optional<UpdateSession::Choice> (UpdateSession&)> choose;
+};
+
+class SessionChoiceDuringRun : public testing::TestWithParam<ChoiceDuringRunRow> {};
+
+TEST_P (SessionChoiceDuringRun, LeavesTheRunningUpdatesOutput)
+{
+    VirtualMidiSetup midi ({ "A", "B" });
+    UpdateSession session (true);
+    ASSERT_TRUE (session.chooseOutput (1).isOpen());
+    ASSERT_TRUE (session.start());
+    ASSERT_TRUE (pumpUntil ([&] { return midi.delivered().size() >= 3; }, 5000));
+
+    const auto choice = GetParam().choose (session);
+    if (choice.has_value())
+        EXPECT_EQ (*choice, UpdateSession::Choice::running);
+    EXPECT_EQ (session.getOpenOutput(), 1);
+    ASSERT_TRUE (pumpUntil ([&] { return midi.delivered().size() >= 6; }, 5000));
+    EXPECT_EQ (session.stop(), ProtocolBaseClass::Delivery::part);
+
+    for (const auto& message : midi.delivered())
+        ASSERT_EQ (message.device, "A");
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, SessionChoiceDuringRun, testing::Values (
+    ChoiceDuringRunRow { "AnotherId",     [] (UpdateSession& s) { return std::optional (s.chooseOutput (2).choice); } },
+    ChoiceDuringRunRow { "AnotherName",   [] (UpdateSession& s) { return std::optional (s.chooseOutput (juce::String ("B")).choice); } },
+    ChoiceDuringRunRow { "NoSuchName",    [] (UpdateSession& s) { return std::optional (s.chooseOutput (juce::String ("Keys")).choice); } },
+    ChoiceDuringRunRow { "Disconnected",  [] (UpdateSession& s) { s.closeOutput(); return std::optional<UpdateSession::Choice>(); } }),
+    CaseName());
 
 // A device plugged in again after it was chosen: the old connection is dead, and sends through
 // it go nowhere and still succeed. The update reaches the chosen device, or, where another

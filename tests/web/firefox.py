@@ -20,7 +20,7 @@ import time
 
 import websockets
 
-from page import ARTEFACTS, PAGE, PEDAL, STANDIN, STATUS, UPDATE_SECONDS, Failure, check_capture, expect, run, serving
+from page import ARTEFACTS, PAGE, PEDAL, STANDIN, STATUS, UPDATE_SECONDS, Failure, check_capture, expect, first_messages_bytes, run, serving
 
 FIREFOX = "/usr/bin/firefox-esr"
 STARTUP_SECONDS = 60
@@ -91,7 +91,7 @@ class Browser:
     """One headless Firefox with a profile of its own in a temporary folder, its MIDI through the
     stand-in's devices, spoken to over WebDriver BiDi on a port the system chose."""
 
-    def __init__(self, work, outputs, allow_midi=True, unplug_after=None):
+    def __init__(self, work, outputs, allow_midi=True, unplug_after=None, replug_as=None):
         self.work = pathlib.Path(work)
         self.capture = self.work / "capture"
         self.log = self.work / "firefox.log"
@@ -110,6 +110,8 @@ class Browser:
                            ZENTRIX_VMIDI_CAPTURE=str(self.capture))
         if unplug_after is not None:
             environment["ZENTRIX_VMIDI_UNPLUG_AFTER_BYTES"] = str(unplug_after)
+        if replug_as is not None:
+            environment["ZENTRIX_VMIDI_REPLUG_AS"] = replug_as
 
         # A process group of its own, so that quit() ends Firefox's child processes with it.
         with open(self.log, "wb") as log:
@@ -304,6 +306,41 @@ def case_unplug(browser):
     check_capture(browser.capture, "--mode", "normal", "--prefix")
 
 
+# A short image, the built-in one's first messages, and the pedal leaving right after the one
+# before its last.
+SHORT_MESSAGES = 31
+
+
+def case_leaves_before_the_last_message(browser):
+    """The pedal leaves after the last message but one, so the last goes nowhere: Firefox tells
+    of it late, and the update must not be called completed."""
+    with serving(0) as address:
+        browser.open_page(address)
+        browser.script(f"image = image.subarray(0, {first_messages_bytes(SHORT_MESSAGES)})")
+        browser.choose(PEDAL)
+        browser.click_update()
+        browser.wait_for(lambda: browser.status() not in (STATUS + "Uploading firmware", STATUS.strip()), "the update's outcome", 30)
+    expect(browser.status() == STATUS + "Update failed: the output device was disconnected", f"the update ended with {browser.status()!r}")
+    expect(browser.box() is not None and browser.box()[0] == "Update failed", f"the box: {browser.box()}")
+    expect(browser.messages_at_the_pedal() == SHORT_MESSAGES - 1, f"{browser.messages_at_the_pedal()} messages reached the pedal")
+
+
+def case_replugged_before_the_update(browser):
+    """The pedal plugged in again between its choice and the update (the stand-in re-plugs it
+    under its name once the page has opened it): the connection made at the choice is dead, and
+    the update opens the pedal afresh, so the whole short image reaches it."""
+    with serving(0) as address:
+        browser.open_page(address)
+        browser.script(f"image = image.subarray(0, {first_messages_bytes(SHORT_MESSAGES)})")
+        browser.choose(PEDAL)
+        time.sleep(1)
+        browser.click_update()
+        browser.wait_for(lambda: browser.status() not in (STATUS + "Uploading firmware", STATUS.strip()), "the update's outcome", 30)
+    expect(browser.messages_at_the_pedal() == SHORT_MESSAGES, f"{browser.messages_at_the_pedal()} messages reached the pedal, "
+           f"and the page says {browser.status()!r}")
+    expect(browser.status() == STATUS + "Update completed", f"the update ended with {browser.status()!r}")
+
+
 def expect_nothing_usable(browser, notice_name, opening):
     """The page's notice is pageTexts[notice_name], which starts as given; nothing can be pressed
     and nothing was sent."""
@@ -333,6 +370,9 @@ def case_refused(browser):
 CASES = {
     "update": (case_update, {"outputs": ["Synth", PEDAL]}),
     "unplug": (case_unplug, {"outputs": [PEDAL], "unplug_after": 40000}),
+    "leaves-before-the-last-message": (case_leaves_before_the_last_message,
+                                       {"outputs": [PEDAL], "unplug_after": first_messages_bytes(SHORT_MESSAGES - 1)}),
+    "replugged-before-the-update": (case_replugged_before_the_update, {"outputs": [PEDAL], "unplug_after": 0, "replug_as": PEDAL}),
     "from-disk": (case_from_disk, {"outputs": [PEDAL]}),
     "refused": (case_refused, {"outputs": [PEDAL], "allow_midi": False}),
 }

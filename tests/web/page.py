@@ -486,7 +486,7 @@ def case_keyboard_only(browser):
     check_capture(browser.capture, "--mode", "normal", "--pedal")
 
 
-# axe-core from npm (scripts/install-dependencies web), the rules of WCAG 2.1 levels A and AA.
+# axe-core from npm (scripts/install-dependencies web-tests), the rules of WCAG 2.1 levels A and AA.
 def first_messages_bytes(count):
     """The length of the image's first count messages."""
     data = pathlib.Path(IMAGE).read_bytes()
