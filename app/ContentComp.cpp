@@ -14,13 +14,7 @@ ContentComp::ContentComp (UpdateSession& sessionToShow, const CommandLineOptions
     session.setSelector (interfaceComp);
 
     // The selector's choices go through the session, as the unattended run's do.
-    interfaceComp->onOutputChosen = [this] (int id)
-    {
-        if (id == 0)
-            session.closeOutput();
-        else
-            session.chooseOutput (id);
-    };
+    interfaceComp->onOutputChosen = [this] (int id)  { applyChoice (id); };
 
     if (options.hasFile)
         loadFirmwareFile (options.filePath);
@@ -243,13 +237,40 @@ void ContentComp::timerCallback()
     session.refreshOutputs();
 }
 
+void ContentComp::applyChoice (int id)
+{
+    // The selector is usable again from 100 %, while the upload still waits out its last pause,
+    // and the session keeps a running upload's output: a choice made then is applied once the run
+    // has ended, so that the selector never shows one output while another is open.
+    if (session.isRunning() && id != session.getOpenOutput())
+    {
+        choiceAfterRun = id;
+        return;
+    }
+
+    choiceAfterRun.reset();
+
+    if (id == 0)
+        session.closeOutput();
+    else
+        session.chooseOutput (id);
+}
+
 void ContentComp::runEnded (ProtocolBaseClass::Outcome outcome)
 {
     uploadUnderWay = false;
 
     // The upload closed the port of a device that went away; the selector shows it.
     if (outcome == ProtocolBaseClass::Outcome::outputLost)
+    {
+        choiceAfterRun.reset();
         interfaceComp->disconnectOutput();
+    }
+    else if (const auto id = std::exchange (choiceAfterRun, std::nullopt))
+    {
+        session.getUpload().waitForThreadToExit (1000);   // it has told its end: only its return is left
+        applyChoice (*id);
+    }
 
     interfaceComp->setEnabled (true);
     showConnectionState();

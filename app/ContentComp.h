@@ -5,6 +5,8 @@
 #include "VantorelHelpWindowClass.h"
 #include "WindowColours.h"
 
+#include <optional>
+
 #include <interface/MidiInterfaceClass.h>
 #include <session/UpdateSession.h>
 
@@ -56,6 +58,9 @@ public:
 private:
     void showConnectionState();
 
+    // The selector's choice, through the session (see ContentComp.cpp for one made as a run ends).
+    void applyChoice (int id);
+
     // What a screen reader says about the update button: why it is red or greyed out, or else
     // what it does. Called wherever the button's state changes.
     void describeUpdateButton();
@@ -92,6 +97,7 @@ private:
     juce::Label* step2Label = nullptr;                    // child component
     juce::TooltipWindow tooltipWindow;
     bool keyboardFocusShown = false;                      // the keyboard, not the mouse, moved the focus last
+    std::optional<int> choiceAfterRun;                    // a choice made during the run's last pause
 
     friend struct ContentCompInspector;   // lets the tests look at the children
 

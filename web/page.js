@@ -214,12 +214,12 @@ function lookForDevices() {
 // Whether a look begun now still finds the port's device. In Firefox, a device that left in the
 // last moments is heard of no sooner: the update claims success only once a look begun right after
 // its last send has found the pedal, as the desktop program looks right after its last send. A
-// look that fails finds nothing.
+// look that fails, or does not answer, finds nothing.
 function lookForPort(port) {
-    return lookForDevices().then((fresh) => {
+    return settled(lookForDevices().then((fresh) => {
         const found = fresh.outputs.get(port.id);
         return found !== undefined && found.state === "connected";
-    }, () => false);
+    }), false);
 }
 
 // Firefox knows a device by its name alone, so a pedal plugged in again under its name since it
@@ -227,9 +227,18 @@ function lookForPort(port) {
 // opens the port afresh, after a look, as the desktop program opens its device afresh. (A port
 // that can no longer be opened leaves the update to find it gone.)
 async function reopen(port) {
-    await lookForDevices().catch(() => {});
-    await port.close().catch(() => {});
-    await port.open().catch(() => {});
+    await settled(lookForDevices());
+    await settled(port.close());
+    await settled(port.open());
+}
+
+// A promise of the browser's that is given up after a while: an open or a look that never
+// answers must not hold the update (and the one-update lock) for good.
+const answerTimeoutMs = 2000;
+
+function settled(promise, otherwise) {
+    return Promise.race([promise.catch(() => otherwise),
+                         new Promise((resolve) => setTimeout(() => resolve(otherwise), answerTimeoutMs))]);
 }
 
 // A message reaches the device only after the browser has passed it on from the page's process to
@@ -256,8 +265,11 @@ class Upload {
     }
 
     start() {
-        setProgress(0, texts.uploading);
-        this.sendNext();
+        // In Firefox the look before the start may already have heard the pedal leave.
+        if (!this.ended) {
+            setProgress(0, texts.uploading);
+            this.sendNext();
+        }
         return this.done;
     }
 

@@ -244,6 +244,33 @@ TEST_F (Accessible, TheGreyedOutSelectorOpensNoListDuringAnUpdate)
         EXPECT_EQ (message.device, "B");
 }
 
+// The selector is usable again from 100 %, while the upload still waits out its last pause: a
+// choice made then is the one open once the run has ended, as the selector shows it.
+TEST_F (Accessible, AChoiceInTheLastPauseIsTheOutputOpenAfterTheRun)
+{
+    struct Row { int id; int openAfter; bool updateUsable; };
+
+    for (const auto& row : { Row { 1, 1, true }, Row { 3, 0, false } })   // "A", then "(Disconnected)"
+    {
+        openWithFourQuarters();
+        chooseThePedal();
+        updateButton().triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return session->getUpload().getProgress() == 1.0; }, 10000));
+        pumpFor (20);
+        ASSERT_TRUE (session->isRunning()) << "the last pause was over before the choice";
+        ASSERT_TRUE (selector().isEnabled());
+
+        selector().setSelectedId (row.id, juce::sendNotificationSync);
+        ASSERT_TRUE (pumpUntil ([&] { return ! session->isRunning(); }, 5000));
+        pumpFor (50);
+
+        EXPECT_EQ (session->getOpenOutput(), row.openAfter) << "item " << row.id;
+        EXPECT_EQ (updateButton().isEnabled(), row.updateUsable) << "item " << row.id;
+        window.reset();
+        session.reset();
+    }
+}
+
 TEST_F (Accessible, TheHelpWindowIsReadUnderItsTitleBarsName)
 {
     VantorelHelpWindowClass help;
